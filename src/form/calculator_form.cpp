@@ -1,0 +1,65 @@
+#include "form/calculator_form.h"
+
+#include <array>
+
+#include "calc/calculate.h"
+#include "form/calculator_controls.h"
+#include "link/website_link.h"
+
+namespace form {
+namespace {
+
+using ui::ControlRecord;
+using ui::Event;
+using ui::EventBinding;
+using ui::Kind;
+
+constexpr std::array window_events{EventBinding{Event::created, &on_window_created, nullptr}};
+constexpr std::array button_events{EventBinding{Event::clicked, &calc::on_button1_clicked, nullptr}};
+constexpr std::array link_events{
+    EventBinding{Event::left_button_down, nullptr, &weblink::on_translabel5_left_button_down}};
+
+constexpr ControlRecord label(const char* name, std::int32_t left, std::int32_t top,
+                             std::int32_t width, std::int32_t height, const char* caption,
+                             std::span<const EventBinding> events = {}) {
+  return {.kind = Kind::trans_label, .name = name, .left = left, .top = top, .width = width,
+          .height = height, .text = caption, .events = events};
+}
+
+constexpr ControlRecord edit_box(ui::ControlRef ref, std::int32_t left, std::int32_t top,
+                                 std::int32_t width, std::int32_t height, const char* content) {
+  return {.kind = Kind::edit_box, .name = ref.control, .left = left, .top = top, .width = width,
+          .height = height, .text = content, .tab_stop = true};
+}
+
+// Record order: the first record is the topmost control; the layer creates them in reverse.
+constexpr std::array<ControlRecord, 11> controls{
+    label("透明标签5", 152, 208, 56, 16, "更多软件", link_events),
+    label("透明标签4", 8, 136, 64, 24, "预估收益"),
+    label("透明标签3", 8, 96, 56, 24, "年化利率"),
+    label("透明标签2", 8, 56, 56, 24, "投资天数"),
+    label("透明标签1", 8, 16, 48, 24, "投资金额"),
+    edit_box(result_box, 88, 136, 104, 24, nullptr),
+    ControlRecord{.kind = Kind::button, .name = "按钮1", .left = 16, .top = 176, .width = 184,
+                  .height = 24, .text = "计算", .tab_stop = true, .events = button_events},
+    edit_box(rate_fraction_box, 216, 304, 248, 112, nullptr),  // below the window's bottom edge
+    edit_box(rate_box, 88, 96, 104, 24, "8"),
+    edit_box(days_box, 88, 56, 104, 24, "7"),
+    edit_box(amount_box, 88, 16, 104, 24, "10000"),
+};
+
+constexpr ui::WindowRecord window{
+    .id = calculator_window,
+    .left = 50, .top = 50, .width = 227, .height = 255,
+    .properties = {.title = "Quenvar"},
+    .controls = controls,
+    .events = window_events,
+};
+
+}  // namespace
+
+void on_window_created() {}
+
+const ui::WindowRecord& calculator_form() noexcept { return window; }
+
+}  // namespace form

@@ -1,0 +1,14 @@
+#pragma once
+// The website link: a press of the left button on 透明标签5 asks the shell to open the maker's
+// website address.
+#include <cstdint>
+#include <optional>
+
+namespace weblink {
+
+// The handler of 透明标签5's left-button-pressed event. Arguments are ignored; returns no value,
+// so the press goes on to the label.
+std::optional<bool> on_translabel5_left_button_down(std::int32_t x, std::int32_t y,
+                                                    std::int32_t keys);
+
+}  // namespace weblink

@@ -1,0 +1,38 @@
+#pragma once
+// The headless user-interface layer: windows whose control texts live in memory. It implements
+// ui/layer.h for the tests and the command-line companion, and adds the few operations that stand
+// in for a user: typing a text, reading it back, clicking, pressing the left button.
+//
+//   ui::load_window(form::calculator_form());
+//   ui::headless::set_text(form::rate_box, "8");
+//   ui::headless::click({form::calculator_window, "按钮1"});
+//   ui::headless::text(form::result_box);   // "15.34"
+#include <string>
+#include <vector>
+
+#include "ui/form_types.h"
+
+namespace ui::headless {
+
+// Forgets every loaded window, the exit list and the recorded addresses.
+void reset();
+
+// A control's text as the layer holds it ("" when empty).
+std::string text(ControlRef control);
+
+// Replaces a control's text, as typing would.
+void set_text(ControlRef control, const char* text);
+
+// Raises the clicked event of a control.
+void click(ControlRef control);
+
+// Raises the left-button-pressed event; returns whether the press goes on to the control.
+bool press_left_button(ControlRef control, std::int32_t x, std::int32_t y, std::int32_t keys);
+
+// The addresses passed to open_address, oldest first.
+const std::vector<std::string>& opened_addresses();
+
+// Ends the program normally: runs the exit list once, in order of registration.
+void end_program();
+
+}  // namespace ui::headless
