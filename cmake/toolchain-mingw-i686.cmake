@@ -14,4 +14,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Static linking: the programs import nothing beyond the system's own DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+# One Wine prefix per build folder, made on first use.
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    env "QUENVAR_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

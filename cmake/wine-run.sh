@@ -2,7 +2,7 @@
 # Runs a Windows program under Wine in the build folder's own prefix, so that the tests never
 # touch the user's ~/.wine. Exit code is the program's.
 set -eu
-: "${QUENVAR_WINEPREFIX:=${CMAKE_BINARY_DIR:-$PWD}/wineprefix}"
+: "${QUENVAR_WINEPREFIX:=$PWD/wineprefix}"
 export WINEPREFIX="$QUENVAR_WINEPREFIX"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
