@@ -1,0 +1,288 @@
+#include "calc/extended.h"
+
+#include <bit>
+
+namespace calc {
+namespace {
+
+// A 128-bit unsigned integer in two halves; the code must build where there is no __int128.
+struct Wide {
+  std::uint64_t hi = 0;
+  std::uint64_t lo = 0;
+};
+
+constexpr bool is_zero(Wide w) noexcept { return (w.hi | w.lo) == 0; }
+
+// w >> s, for any s >= 0; `lost` tells whether a set bit fell off the bottom.
+constexpr Wide shift_right(Wide w, std::int32_t s, bool& lost) noexcept {
+  if (s <= 0) {
+    lost = false;
+    return w;
+  }
+  if (s >= 128) {
+    lost = !is_zero(w);
+    return {};
+  }
+  if (s >= 64) {
+    const auto k = static_cast<unsigned>(s - 64);
+    lost = w.lo != 0 || (k != 0 && (w.hi << (64 - k)) != 0);
+    return {0, k == 0 ? w.hi : w.hi >> k};
+  }
+  const auto k = static_cast<unsigned>(s);
+  lost = (w.lo << (64 - k)) != 0;
+  return {w.hi >> k, (w.lo >> k) | (w.hi << (64 - k))};
+}
+
+constexpr Wide shift_left_one(Wide w) noexcept { return {(w.hi << 1) | (w.lo >> 63), w.lo << 1}; }
+
+// a + b; `carry` is the bit that leaves the top.
+constexpr Wide add_wide(Wide a, Wide b, bool& carry) noexcept {
+  Wide r{a.hi + b.hi, a.lo + b.lo};
+  const std::uint64_t c0 = r.lo < a.lo ? 1 : 0;
+  r.hi += c0;
+  carry = r.hi < a.hi || (c0 != 0 && r.hi == a.hi);
+  return r;
+}
+
+// a - b, for a >= b.
+constexpr Wide sub_wide(Wide a, Wide b) noexcept {
+  return {a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo};
+}
+
+// The full product of two 64-bit integers, from 32-bit halves.
+constexpr Wide mul_wide(std::uint64_t a, std::uint64_t b) noexcept {
+  const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32;
+  const std::uint64_t b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFFu)};
+}
+
+// A finite, non-zero value before rounding: (m + a fraction of one unit if sticky) × 2^scale.
+struct Unrounded {
+  bool negative;
+  Wide m;
+  bool sticky;
+  std::int32_t scale;
+};
+
+// A binary format: `precision` significand bits, exponents of the leading bit of normal values
+// from min_exp to max_exp. Below min_exp the quantum stays 2^(min_exp - precision + 1).
+struct Format {
+  std::int32_t precision;
+  std::int32_t min_exp;
+  std::int32_t max_exp;
+};
+constexpr Format extended_format{64, -16382, 16383};
+constexpr Format double_format{53, -1022, 1023};
+
+// The value sig × 2^exp (sig < 2^precision; sig == 0 for zero), or an infinity.
+struct Rounded {
+  bool negative;
+  bool infinite;
+  std::uint64_t sig;
+  std::int32_t exp;
+};
+
+// Rounds to nearest, ties to even, in the format: once, also in its subnormal range.
+constexpr Rounded round_to(const Unrounded& u, Format f) noexcept {
+  const std::int32_t top = u.m.hi != 0 ? 127 - std::countl_zero(u.m.hi) : 63 - std::countl_zero(u.m.lo);
+  const std::int32_t leading = top + u.scale;
+  std::int32_t quantum = leading - f.precision + 1;
+  if (quantum < f.min_exp - f.precision + 1) quantum = f.min_exp - f.precision + 1;
+  const std::int32_t drop = quantum - u.scale;
+  std::uint64_t sig = 0;
+  if (drop <= 0) {
+    sig = u.m.lo << static_cast<unsigned>(-drop);  // exact: fewer than `precision` bits
+  } else {
+    bool below_guard = false;
+    const Wide guard_and_kept = shift_right(u.m, drop - 1, below_guard);
+    const bool guard = (guard_and_kept.lo & 1) != 0;
+    sig = (guard_and_kept.lo >> 1) | (guard_and_kept.hi << 63);
+    if (guard && (below_guard || u.sticky || (sig & 1) != 0)) {
+      const std::uint64_t all_ones = ~std::uint64_t{0} >> (64 - f.precision);
+      if (sig == all_ones) {  // carries into a new leading bit
+        sig = std::uint64_t{1} << (f.precision - 1);
+        ++quantum;
+      } else {
+        ++sig;
+      }
+    }
+  }
+  if (sig != 0 && quantum + (63 - std::countl_zero(sig)) > f.max_exp) {
+    return {u.negative, true, 0, 0};
+  }
+  return {u.negative, false, sig, quantum};
+}
+
+constexpr std::uint64_t integer_bit = std::uint64_t{1} << 63;
+constexpr std::uint64_t quiet_bit = std::uint64_t{1} << 62;
+constexpr std::uint16_t max_biased = 0x7FFF;
+constexpr std::int32_t bias = 16383;
+constexpr Extended default_nan{integer_bit | quiet_bit, 0xFFFF};
+
+constexpr bool negative(Extended x) noexcept { return (x.sign_exponent & 0x8000u) != 0; }
+constexpr std::uint16_t biased(Extended x) noexcept {
+  return static_cast<std::uint16_t>(x.sign_exponent & max_biased);
+}
+constexpr bool is_special(Extended x) noexcept { return biased(x) == max_biased; }
+constexpr bool is_nan(Extended x) noexcept { return is_special(x) && (x.significand << 1) != 0; }
+constexpr bool is_inf(Extended x) noexcept { return is_special(x) && (x.significand << 1) == 0; }
+constexpr bool is_zero(Extended x) noexcept { return !is_special(x) && x.significand == 0; }
+
+constexpr Extended signed_zero(bool neg) noexcept { return {0, neg ? std::uint16_t{0x8000} : std::uint16_t{0}}; }
+constexpr Extended infinity(bool neg) noexcept {
+  return {integer_bit, static_cast<std::uint16_t>(neg ? 0xFFFF : max_biased)};
+}
+constexpr Extended quieted(Extended x) noexcept { return {x.significand | quiet_bit, x.sign_exponent}; }
+
+// The NaN an operation with a NaN operand gives: a quiet NaN over a signalling one, then the
+// larger significand, then the positive sign.
+constexpr Extended propagate(Extended a, Extended b) noexcept {
+  if (!is_nan(a)) return quieted(b);
+  if (!is_nan(b)) return quieted(a);
+  const bool a_quiet = (a.significand & quiet_bit) != 0;
+  const bool b_quiet = (b.significand & quiet_bit) != 0;
+  if (a_quiet != b_quiet) return quieted(a_quiet ? a : b);
+  if (a.significand != b.significand) return quieted(a.significand > b.significand ? a : b);
+  return quieted(negative(a) ? b : a);
+}
+
+// A finite non-zero value as significand × 2^scale, the significand's top bit at bit 63.
+struct Normalized {
+  std::uint64_t sig;
+  std::int32_t scale;
+};
+constexpr Normalized normalize(Extended x) noexcept {
+  const std::int32_t e = biased(x) == 0 ? 1 : biased(x);
+  const auto shift = std::countl_zero(x.significand);
+  return {x.significand << static_cast<unsigned>(shift), e - bias - 63 - shift};
+}
+
+constexpr Extended pack(const Rounded& r) noexcept {
+  if (r.infinite) return infinity(r.negative);
+  if (r.sig == 0) return signed_zero(r.negative);
+  const std::uint16_t sign = r.negative ? std::uint16_t{0x8000} : std::uint16_t{0};
+  if ((r.sig & integer_bit) == 0) return {r.sig, sign};  // denormal: the quantum is 2^-16445
+  return {r.sig, static_cast<std::uint16_t>(sign | (r.exp + 63 + bias))};
+}
+
+}  // namespace
+
+Extended from_double(double value) noexcept {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint16_t sign = (bits >> 63) != 0 ? std::uint16_t{0x8000} : std::uint16_t{0};
+  const auto e = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
+  const std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  if (e == 0x7FF) {
+    if (m == 0) return {integer_bit, static_cast<std::uint16_t>(sign | max_biased)};
+    return {integer_bit | quiet_bit | (m << 11), static_cast<std::uint16_t>(sign | max_biased)};
+  }
+  if (e == 0) {
+    if (m == 0) return {0, sign};
+    const auto shift = std::countl_zero(m);
+    const std::int32_t leading = 63 - shift - 1074;
+    return {m << static_cast<unsigned>(shift), static_cast<std::uint16_t>(sign | (leading + bias))};
+  }
+  return {(integer_bit | (m << 11)), static_cast<std::uint16_t>(sign | (e - 1023 + bias))};
+}
+
+double to_double(Extended value) noexcept {
+  const std::uint64_t sign = negative(value) ? integer_bit : 0;
+  constexpr std::uint64_t exponent_all_ones = std::uint64_t{0x7FF} << 52;
+  if (is_nan(value)) {
+    const std::uint64_t payload = (value.significand >> 11) & ((std::uint64_t{1} << 52) - 1);
+    return std::bit_cast<double>(sign | exponent_all_ones | (std::uint64_t{1} << 51) | payload);
+  }
+  if (is_inf(value)) return std::bit_cast<double>(sign | exponent_all_ones);
+  if (value.significand == 0) return std::bit_cast<double>(sign);
+  const Normalized n = normalize(value);
+  const Rounded r = round_to({negative(value), {0, n.sig}, false, n.scale}, double_format);
+  if (r.infinite) return std::bit_cast<double>(sign | exponent_all_ones);
+  if (r.sig == 0) return std::bit_cast<double>(sign);
+  constexpr std::uint64_t hidden = std::uint64_t{1} << 52;
+  if (r.sig < hidden) return std::bit_cast<double>(sign | r.sig);  // subnormal: quantum 2^-1074
+  const auto e = static_cast<std::uint64_t>(r.exp + 52 + 1023);
+  return std::bit_cast<double>(sign | (e << 52) | (r.sig - hidden));
+}
+
+Extended mul(Extended a, Extended b) noexcept {
+  if (is_nan(a) || is_nan(b)) return propagate(a, b);
+  const bool neg = negative(a) != negative(b);
+  if (is_inf(a) || is_inf(b)) return is_zero(a) || is_zero(b) ? default_nan : infinity(neg);
+  if (is_zero(a) || is_zero(b)) return signed_zero(neg);
+  const Normalized x = normalize(a), y = normalize(b);
+  return pack(round_to({neg, mul_wide(x.sig, y.sig), false, x.scale + y.scale}, extended_format));
+}
+
+Extended div(Extended a, Extended b) noexcept {
+  if (is_nan(a) || is_nan(b)) return propagate(a, b);
+  const bool neg = negative(a) != negative(b);
+  if (is_inf(a)) return is_inf(b) ? default_nan : infinity(neg);
+  if (is_inf(b)) return signed_zero(neg);
+  if (is_zero(b)) return is_zero(a) ? default_nan : infinity(neg);
+  if (is_zero(a)) return signed_zero(neg);
+  const Normalized x = normalize(a), y = normalize(b);
+  // Restoring division, one quotient bit a step: q = floor(x.sig × 2^65 / y.sig) has 65 or 66
+  // bits, enough for the 64 kept, the guard bit and (with the remainder) the sticky bit.
+  Wide q{};
+  std::uint64_t r = x.sig;
+  bool r_top = false;  // the remainder's 65th bit
+  for (int step = 0; step < 66; ++step) {
+    if (step != 0) {
+      r_top = (r >> 63) != 0;
+      r <<= 1;
+    }
+    q = shift_left_one(q);
+    if (r_top || r >= y.sig) {
+      r -= y.sig;
+      q.lo |= 1;
+    }
+  }
+  return pack(round_to({neg, q, r != 0, x.scale - y.scale - 65}, extended_format));
+}
+
+Extended add(Extended a, Extended b) noexcept {
+  if (is_nan(a) || is_nan(b)) return propagate(a, b);
+  if (is_inf(a) || is_inf(b)) {
+    if (is_inf(a) && is_inf(b) && negative(a) != negative(b)) return default_nan;
+    return is_inf(a) ? a : b;
+  }
+  if (is_zero(a) && is_zero(b)) return signed_zero(negative(a) && negative(b));
+  if (is_zero(a)) return b;
+  if (is_zero(b)) return a;
+  Normalized big = normalize(a), small = normalize(b);
+  bool big_negative = negative(a), small_negative = negative(b);
+  if (small.scale > big.scale || (small.scale == big.scale && small.sig > big.sig)) {
+    const Normalized t = big;
+    big = small;
+    small = t;
+    const bool s = big_negative;
+    big_negative = small_negative;
+    small_negative = s;
+  }
+  // The larger operand fills the upper half of the window; the smaller is shifted in below it.
+  const Wide wide_big{big.sig, 0};
+  bool sticky = false;
+  const Wide wide_small = shift_right({small.sig, 0}, big.scale - small.scale, sticky);
+  const std::int32_t scale = big.scale - 64;
+  if (big_negative == small_negative) {
+    bool carry = false;
+    Wide sum = add_wide(wide_big, wide_small, carry);
+    if (!carry) return pack(round_to({big_negative, sum, sticky, scale}, extended_format));
+    const bool lost = (sum.lo & 1) != 0;
+    sum = {(sum.hi >> 1) | integer_bit, (sum.lo >> 1) | (sum.hi << 63)};
+    return pack(round_to({big_negative, sum, sticky || lost, scale + 1}, extended_format));
+  }
+  if (!sticky && wide_small.hi == wide_big.hi && wide_small.lo == wide_big.lo) return signed_zero(false);
+  // With bits lost below the window the true difference lies strictly between m - 1 and m.
+  Wide difference = sub_wide(wide_big, wide_small);
+  if (sticky) difference = sub_wide(difference, {0, 1});
+  return pack(round_to({big_negative, difference, sticky, scale}, extended_format));
+}
+
+double mul_stored(double a, double b) noexcept { return to_double(mul(from_double(a), from_double(b))); }
+double div_stored(double a, double b) noexcept { return to_double(div(from_double(a), from_double(b))); }
+double add_stored(double a, double b) noexcept { return to_double(add(from_double(a), from_double(b))); }
+
+}  // namespace calc

@@ -1,0 +1,31 @@
+#include "calc/pow10.h"
+
+#include <array>
+
+#include "numtext/bigint.h"
+
+namespace calc {
+namespace {
+
+constexpr Extended from_rounded(const numtext::RoundedPow10& p) noexcept {
+  // 64 significand bits sit in `low`, the top one set: value = low × 2^exponent.
+  return {p.low, static_cast<std::uint16_t>(p.exponent + 63 + 16383)};
+}
+
+constexpr std::array<Extended, max_pow10 + 1> make_table() noexcept {
+  std::array<Extended, max_pow10 + 1> table{};
+  for (std::int32_t n = 0; n <= max_pow10; ++n)
+    table[static_cast<std::size_t>(n)] = from_rounded(numtext::rounded_pow10(n, 64));
+  return table;
+}
+
+constexpr std::array<Extended, max_pow10 + 1> table = make_table();
+
+static_assert(table[0] == Extended{0x8000000000000000, 0x3FFF});
+static_assert(table[2] == Extended{0xC800000000000000, 0x4005});
+
+}  // namespace
+
+Extended pow10_extended(std::int32_t n) noexcept { return table[static_cast<std::size_t>(n)]; }
+
+}  // namespace calc

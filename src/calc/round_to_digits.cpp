@@ -1,0 +1,70 @@
+#include "calc/round_to_digits.h"
+
+#include <bit>
+
+#include "calc/extended.h"
+#include "calc/pow10.h"
+
+namespace calc {
+namespace {
+
+constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;
+constexpr double nudge = std::bit_cast<double>(std::uint64_t{0x3D719799812DEA11});
+
+constexpr bool is_infinite(double x) noexcept {
+  return (std::bit_cast<std::uint64_t>(x) & ~sign_bit) == 0x7FF0000000000000u;
+}
+
+// z = i + f with i whole and 0 <= f < 1, both exact; z is finite or +infinity, never negative.
+struct Split {
+  double whole;
+  double fraction;
+};
+constexpr Split split(double z) noexcept {
+  const auto bits = std::bit_cast<std::uint64_t>(z);
+  const auto e = static_cast<std::int32_t>(bits >> 52) - 1023;  // no sign bit here
+  if (e < 0) return {0.0, z};
+  if (e >= 52) return {z, 0.0};  // no fraction bits (infinity included)
+  const std::uint64_t fraction_mask = (std::uint64_t{1} << (52 - e)) - 1;
+  const double whole = std::bit_cast<double>(bits & ~fraction_mask);
+  return {whole, z - whole};  // exact: both lie on the grid of z
+}
+
+// The rounded whole number of scaled units: i, or i + 1 when the fraction reaches a half.
+Extended rounded_units(double scaled) noexcept {
+  const Split s = split(add_stored(scaled, nudge));
+  Extended units = from_double(s.whole);
+  if (s.fraction >= 0.5) units = add(units, from_double(1.0));
+  return units;
+}
+
+}  // namespace
+
+double round_to_digits(double value, std::int32_t digits) noexcept {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  if ((bits & ~sign_bit) == 0 || value != value) return value;  // zeros and NaNs
+  if (is_infinite(value)) return value;
+  const bool negative = (bits & sign_bit) != 0;
+  const double magnitude = std::bit_cast<double>(bits & ~sign_bit);
+  const std::int64_t n = digits;
+
+  Extended result{};
+  if (n == 0) {
+    result = rounded_units(magnitude);
+  } else if (n > 0) {
+    // Beyond 10^308 the scale factor has no double; the value has no digits that far out.
+    if (n > max_pow10) return value;
+    const Extended p = pow10_extended(static_cast<std::int32_t>(n));
+    const double scaled = to_double(mul(p, from_double(magnitude)));
+    if (is_infinite(scaled)) return value;  // |x| >= 2^1024 / 10^n has no fraction at 10^-n
+    result = div(rounded_units(scaled), from_double(to_double(p)));
+  } else {
+    if (-n > max_pow10) return negative ? -0.0 : 0.0;  // |x| / 10^-n < 0.18
+    const Extended p = pow10_extended(static_cast<std::int32_t>(-n));
+    const double scaled = to_double(div(from_double(magnitude), p));
+    result = mul(rounded_units(scaled), from_double(to_double(p)));
+  }
+  return to_double(negative ? negate(result) : result);
+}
+
+}  // namespace calc

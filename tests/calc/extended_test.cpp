@@ -1,0 +1,348 @@
+// The emulated extended arithmetic: fixed cases with their bits, and, where the compiler's long
+// double is the x87's 80-bit format, the emulation against the unit itself on many operands.
+#include "calc/extended.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "calc/pow10.h"
+
+namespace {
+
+using calc::Extended;
+
+std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+double from_bits(std::uint64_t b) { return std::bit_cast<double>(b); }
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+enum class Op { mul, div, add };
+
+double stored(Op op, double a, double b) {
+  switch (op) {
+    case Op::mul: return calc::mul_stored(a, b);
+    case Op::div: return calc::div_stored(a, b);
+    case Op::add: return calc::add_stored(a, b);
+  }
+  return 0.0;
+}
+
+struct StoredCase {
+  Op op;
+  std::uint64_t a, b, expected;
+  const char* what;
+};
+
+// Operands and results as double bit patterns.
+const StoredCase stored_cases[] = {
+    {Op::mul, bits(3807.0), bits(0.105), 0x4078FBC28F5C28F6, "double rounding: above the exact product"},
+    {Op::mul, bits(0.08), bits(10000.0), bits(800.0), "the starting inputs' t1"},
+    {Op::div, bits(800.0), bits(365.0), bits(2.191780821917808), "the starting inputs' t2"},
+    {Op::mul, bits(2.191780821917808), bits(7.0), bits(15.342465753424657), "the starting inputs' t3"},
+    {Op::div, bits(8.0), bits(100.0), bits(0.08), "percent to fraction"},
+    {Op::div, bits(-8.0), bits(100.0), bits(-0.08), "negative rate"},
+    {Op::mul, bits(inf), bits(0.0), 0xFFF8000000000000, "inf x 0: the default NaN"},
+    {Op::mul, bits(-0.0), bits(-inf), 0xFFF8000000000000, "0 x -inf: the default NaN"},
+    {Op::add, bits(inf), bits(-inf), 0xFFF8000000000000, "inf - inf"},
+    {Op::div, bits(0.0), bits(-0.0), 0xFFF8000000000000, "0 / 0"},
+    {Op::div, bits(-inf), bits(inf), 0xFFF8000000000000, "inf / inf"},
+    {Op::div, bits(1.0), bits(-0.0), bits(-inf), "division by zero"},
+    {Op::div, bits(-inf), bits(3.0), bits(-inf), "inf / x"},
+    {Op::div, bits(3.0), bits(-inf), bits(-0.0), "x / inf"},
+    {Op::mul, bits(1e308), bits(10.0), bits(inf), "overflow on the store"},
+    {Op::mul, bits(-1e308), bits(1e308), bits(-inf), "negative overflow"},
+    {Op::add, bits(DBL_MAX), bits(DBL_MAX), bits(inf), "sum beyond the double range"},
+    {Op::mul, 0x0000000000000001, bits(0.5), 0x0000000000000000, "half the least subnormal: tie to even"},
+    {Op::mul, 0x8000000000000001, bits(0.75), 0x8000000000000001, "three quarters rounds up, sign kept"},
+    {Op::mul, 0x8000000000000001, bits(0.25), 0x8000000000000000, "underflow to a negative zero"},
+    {Op::mul, 0x0000000000000003, bits(0.5), 0x0000000000000002, "1.5 units: tie to even"},
+    {Op::div, bits(DBL_MIN), bits(3.0), 0x0005555555555555, "subnormal quotient, rounded once"},
+    {Op::add, bits(1.0), bits(-1.0), bits(0.0), "exact cancellation gives +0"},
+    {Op::add, bits(-0.0), bits(-0.0), bits(-0.0), "-0 + -0"},
+    {Op::add, bits(-0.0), bits(0.0), bits(0.0), "-0 + +0"},
+    {Op::add, bits(1.0), bits(0x1p-53), bits(1.0), "half an ulp: tie to even"},
+    {Op::add, bits(1.0), 0x3CA0200000000000, 0x3FF0000000000001, "above half an ulp, seen by both roundings"},
+    {Op::add, bits(1.0), 0x3CA0000000000001, 0x3FF0000000000000, "above half an ulp only below 64 bits"},
+    // 1 + 2^-53 + 2^-117: the extended sum is 1 + 2^-53 exactly (a tie for the store), so the
+    // double rounding goes to even (1) where a single rounding would go up (1 + 2^-52).
+    {Op::add, bits(1.0 + 0x1p-52), bits(-0x1p-53 + 0x1p-105), bits(1.0), "tie after the first rounding"},
+    {Op::add, 0x7FF4000000000001, bits(1.0), 0x7FFC000000000001, "signalling NaN comes out quiet"},
+    {Op::mul, bits(2.0), 0xFFF8000000000123, 0xFFF8000000000123, "NaN payload and sign kept"},
+    {Op::add, 0x7FF8000000000001, 0xFFF8000000000002, 0xFFF8000000000002, "two NaNs: larger significand"},
+    {Op::div, 0xFFF8000000000005, 0x7FF8000000000005, 0x7FF8000000000005, "equal significands: positive"},
+    {Op::mul, 0x7FF0000000000001, 0xFFF8000000000000, 0x7FF8000000000001, "loaded NaNs are both quiet"},
+};
+
+TEST(ExtendedStored, Cases) {
+  for (const StoredCase& c : stored_cases) {
+    EXPECT_EQ(bits(stored(c.op, from_bits(c.a), from_bits(c.b))), c.expected)
+        << c.what << std::hex << ": " << c.a << " " << c.b;
+  }
+}
+
+TEST(Extended, LoadIsExact) {
+  struct Case {
+    std::uint64_t in;
+    Extended expected;
+  };
+  const Case cases[] = {
+      {bits(1.0), {0x8000000000000000, 0x3FFF}},
+      {bits(-2.5), {0xA000000000000000, 0xC000}},
+      {bits(-0.0), {0, 0x8000}},
+      {0x0000000000000001, {0x8000000000000000, 0x3FFF - 1074}},  // least subnormal, normalised
+      {bits(DBL_MAX), {0xFFFFFFFFFFFFF800, 0x43FE}},
+      {bits(-inf), {0x8000000000000000, 0xFFFF}},
+      {0x7FF0000000000001, {0xC000000000000800, 0x7FFF}},  // signalling NaN quieted
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(calc::from_double(from_bits(c.in)), c.expected) << std::hex << c.in;
+    const bool signalling = (c.in & 0x7FF8000000000000) == 0x7FF0000000000000 && (c.in << 12) != 0;
+    if (!signalling) {
+      EXPECT_EQ(bits(calc::to_double(calc::from_double(from_bits(c.in)))), c.in) << std::hex << c.in;
+    }
+  }
+}
+
+TEST(Extended, ExtendedResultsBeforeTheStore) {
+  // 100 x 1.005 keeps 64 bits: the store is what loses the last ones.
+  const Extended p = calc::mul(calc::pow10_extended(2), calc::from_double(1.005));
+  EXPECT_EQ(p, (Extended{0xC8FFFFFFFFFFFA00, 0x4005}));
+  EXPECT_EQ(bits(calc::to_double(p)), bits(100.49999999999998579));
+  // 1/3 to 64 bits, rounded down; 2/3 rounded up.
+  EXPECT_EQ(calc::div(calc::from_double(1.0), calc::from_double(3.0)), (Extended{0xAAAAAAAAAAAAAAAB, 0x3FFD}));
+  EXPECT_EQ(calc::div(calc::from_double(2.0), calc::from_double(3.0)), (Extended{0xAAAAAAAAAAAAAAAB, 0x3FFE}));
+  // Extended overflow and underflow.
+  const Extended huge{0x8000000000000000, 0x7FFE}, tiny{0x8000000000000000, 0x0001};
+  EXPECT_EQ(calc::mul(huge, calc::from_double(-2.0)), (Extended{0x8000000000000000, 0xFFFF}));
+  EXPECT_EQ(calc::mul(tiny, calc::from_double(0.25)), (Extended{0x2000000000000000, 0x0000}));
+  EXPECT_EQ(calc::add(huge, huge), (Extended{0x8000000000000000, 0x7FFF}));
+  EXPECT_EQ(calc::negate(huge), (Extended{0x8000000000000000, 0xFFFE}));
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+// ---- Against the x87 itself ----------------------------------------------------------------
+
+// Extended precision, nearest, all exceptions masked: the state the program runs in. (Windows
+// runtimes start the unit with 53-bit precision.)
+struct X87ControlWord {
+  std::uint16_t saved = 0;
+  X87ControlWord() {
+    const std::uint16_t extended = 0x037F;
+    asm volatile("fnstcw %0" : "=m"(saved));
+    asm volatile("fldcw %0" : : "m"(extended));
+  }
+  ~X87ControlWord() { asm volatile("fldcw %0" : : "m"(saved)); }
+  X87ControlWord(const X87ControlWord&) = delete;
+  X87ControlWord& operator=(const X87ControlWord&) = delete;
+};
+
+long double to_long(Extended x) {
+  long double v = 0;
+  static_assert(sizeof(long double) >= 10);
+  std::memcpy(&v, &x.significand, 8);
+  std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &x.sign_exponent, 2);
+  return v;
+}
+
+Extended from_long(long double v) {
+  Extended x;
+  std::memcpy(&x.significand, &v, 8);
+  std::memcpy(&x.sign_exponent, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
+  return x;
+}
+
+// Keeps the unit's operations out of the optimiser's reach.
+long double x87(Op op, long double a, long double b) {
+  volatile long double va = a, vb = b;
+  volatile long double r = 0;
+  switch (op) {
+    case Op::mul: r = va * vb; break;
+    case Op::div: r = va / vb; break;
+    case Op::add: r = va + vb; break;
+  }
+  return r;
+}
+
+double x87_store(long double v) {
+  volatile long double va = v;
+  volatile double r = static_cast<double>(va);
+  return r;
+}
+
+Extended emulated(Op op, Extended a, Extended b) {
+  switch (op) {
+    case Op::mul: return calc::mul(a, b);
+    case Op::div: return calc::div(a, b);
+    case Op::add: return calc::add(a, b);
+  }
+  return {};
+}
+
+// Operands that reach the interesting places: any bit pattern, short significands (whose
+// products and sums land on ties), runs of ones and zeros (near rounding boundaries), the
+// extremes of the exponent, subnormals, infinities and NaNs.
+class Operands {
+ public:
+  explicit Operands(std::uint64_t seed) : rng_(seed) {}
+
+  double next_double() {
+    const std::uint64_t r = rng_();
+    switch (r % 8) {
+      case 0:
+      case 1: return from_bits(rng_());
+      case 2: return from_bits(sign() | exponent(r) | (short_significand() & mantissa_mask));
+      case 3: return from_bits(sign() | exponent(r) | run_significand());
+      case 4: return from_bits(sign() | (rng_() & mantissa_mask >> (rng_() % 52)));  // subnormal
+      case 5: return from_bits(sign() | (std::uint64_t{(r >> 8) % 2 == 0 ? 0x7FEu : 0x001u} << 52) | run_significand());
+      case 6: return special();
+      default: return from_bits(sign() | (std::uint64_t{1023 + (r >> 8) % 64 - 32} << 52) | (rng_() & mantissa_mask));
+    }
+  }
+
+  // Extended operands over the whole format, denormals included (no unnormals).
+  Extended next_extended() {
+    const std::uint64_t r = rng_();
+    const std::uint16_t s = (r & 1) != 0 ? std::uint16_t{0x8000} : std::uint16_t{0};
+    std::uint64_t sig = (r & 2) != 0 ? rng_() : run_significand() << 11 | (rng_() & 0x7FF) >> (rng_() % 12);
+    std::uint16_t e = 0;
+    switch ((r >> 2) % 6) {
+      case 0: e = static_cast<std::uint16_t>(rng_() % 0x7FFF); break;
+      case 1: e = static_cast<std::uint16_t>(rng_() % 70); break;                 // denormal results
+      case 2: e = static_cast<std::uint16_t>(0x7FFE - rng_() % 70); break;        // overflow
+      case 3: e = static_cast<std::uint16_t>(0x3FFF + rng_() % 128 - 64); break;  // ordinary
+      case 4: e = static_cast<std::uint16_t>(0x3FFF - 1100 + rng_() % 2200); break;
+      default: return from_long(static_cast<long double>(next_double()));
+    }
+    if (e == 0) {
+      sig &= ~(std::uint64_t{1} << 63);
+    } else {
+      sig |= std::uint64_t{1} << 63;
+    }
+    return {sig, static_cast<std::uint16_t>(s | e)};
+  }
+
+  // Extended NaNs, signalling and quiet, often with equal significands.
+  Extended next_nan() {
+    const std::uint64_t r = rng_();
+    std::uint64_t sig = (std::uint64_t{1} << 63) | ((r & 1) != 0 ? std::uint64_t{1} << 62 : 0) | ((rng_() % 4) << 3);
+    if ((sig << 1) == 0) sig |= 1;  // not the infinity
+    return {sig, static_cast<std::uint16_t>((r & 2) != 0 ? 0xFFFF : 0x7FFF)};
+  }
+
+ private:
+  static constexpr std::uint64_t mantissa_mask = (std::uint64_t{1} << 52) - 1;
+  std::uint64_t sign() { return rng_() & (std::uint64_t{1} << 63); }
+  std::uint64_t exponent(std::uint64_t r) { return ((r >> 8) % 0x7FF) << 52; }
+  std::uint64_t short_significand() { return (rng_() >> (rng_() % 64)) << (rng_() % 52); }
+  std::uint64_t run_significand() {
+    const unsigned a = static_cast<unsigned>(rng_() % 53), b = static_cast<unsigned>(rng_() % 53);
+    std::uint64_t ones = ((std::uint64_t{1} << (a > b ? a : b)) - 1) ^ ((std::uint64_t{1} << (a > b ? b : a)) - 1);
+    if ((rng_() & 1) != 0) ones = ~ones;
+    return (ones ^ (rng_() % 4)) & mantissa_mask;
+  }
+  double special() {
+    const std::uint64_t picks[] = {0, 0x8000000000000000, 0x7FF0000000000000, 0xFFF0000000000000,
+                                   0x7FF8000000000000, 0xFFF8000000000000, 0x7FF0000000000001,
+                                   0x7FFFFFFFFFFFFFFF, 0x0000000000000001, 0x8010000000000000,
+                                   0x7FEFFFFFFFFFFFFF, 0x3FF0000000000000};
+    return from_bits(picks[rng_() % (sizeof picks / sizeof picks[0])]);
+  }
+  std::mt19937_64 rng_;
+};
+
+constexpr int rounds = 1'000'000;
+
+std::uint64_t hi_lo(Extended x) { return x.significand; }
+
+TEST(ExtendedAgainstX87, DoubleOperands) {
+  const X87ControlWord control;
+  Operands operands(20261222);
+  int failures = 0;
+  for (int i = 0; i < rounds && failures < 10; ++i) {
+    const double a = operands.next_double(), b = operands.next_double();
+    for (Op op : {Op::mul, Op::div, Op::add}) {
+      const long double expected = x87(op, static_cast<long double>(a), static_cast<long double>(b));
+      const Extended got = emulated(op, calc::from_double(a), calc::from_double(b));
+      const Extended want = from_long(expected);
+      const double stored_want = x87_store(expected);
+      if (got != want || bits(calc::to_double(got)) != bits(stored_want)) {
+        ++failures;
+        ADD_FAILURE() << std::hex << "op " << static_cast<int>(op) << " a " << bits(a) << " b " << bits(b)
+                      << " want " << want.sign_exponent << ":" << hi_lo(want) << " got " << got.sign_exponent
+                      << ":" << hi_lo(got);
+      }
+    }
+    const Extended loaded = calc::from_double(a);
+    if (loaded != from_long(static_cast<long double>(a))) {
+      ++failures;
+      ADD_FAILURE() << std::hex << "load " << bits(a);
+    }
+  }
+}
+
+TEST(ExtendedAgainstX87, ExtendedOperandsAndStore) {
+  const X87ControlWord control;
+  Operands operands(7);
+  int failures = 0;
+  for (int i = 0; i < rounds && failures < 10; ++i) {
+    const Extended a = operands.next_extended(), b = operands.next_extended();
+    for (Op op : {Op::mul, Op::div, Op::add}) {
+      const long double expected = x87(op, to_long(a), to_long(b));
+      const Extended got = emulated(op, a, b);
+      if (got != from_long(expected) || bits(calc::to_double(got)) != bits(x87_store(expected))) {
+        ++failures;
+        ADD_FAILURE() << std::hex << "op " << static_cast<int>(op) << " a " << a.sign_exponent << ":"
+                      << a.significand << " b " << b.sign_exponent << ":" << b.significand;
+      }
+    }
+    if (bits(calc::to_double(a)) != bits(x87_store(to_long(a)))) {
+      ++failures;
+      ADD_FAILURE() << std::hex << "store " << a.sign_exponent << ":" << a.significand;
+    }
+  }
+}
+
+TEST(ExtendedAgainstX87, PowersOfTenWithDoubles) {
+  const X87ControlWord control;
+  Operands operands(365);
+  int failures = 0;
+  for (int i = 0; i < rounds && failures < 10; ++i) {
+    const Extended p = calc::pow10_extended(static_cast<std::int32_t>(static_cast<unsigned>(i) % 309));
+    const Extended x = calc::from_double(operands.next_double());
+    const Extended products[] = {calc::mul(p, x), calc::div(x, p)};
+    const long double expected[] = {x87(Op::mul, to_long(p), to_long(x)), x87(Op::div, to_long(x), to_long(p))};
+    for (int k = 0; k < 2; ++k) {
+      if (products[k] != from_long(expected[k]) || bits(calc::to_double(products[k])) != bits(x87_store(expected[k]))) {
+        ++failures;
+        ADD_FAILURE() << std::hex << k << " " << i % 309 << " " << x.sign_exponent << ":" << x.significand;
+      }
+    }
+  }
+}
+
+TEST(ExtendedAgainstX87, NaNOperands) {
+  const X87ControlWord control;
+  Operands operands(1);
+  for (int i = 0; i < 20000; ++i) {
+    const Extended a = operands.next_nan();
+    const Extended b = (i % 3 == 0) ? operands.next_extended() : operands.next_nan();
+    for (Op op : {Op::mul, Op::div, Op::add}) {
+      for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
+        const long double expected = x87(op, to_long(x), to_long(y));
+        ASSERT_EQ(emulated(op, x, y), from_long(expected))
+            << std::hex << static_cast<int>(op) << " " << x.sign_exponent << ":" << x.significand << " "
+            << y.sign_exponent << ":" << y.significand;
+        ASSERT_EQ(bits(calc::to_double(emulated(op, x, y))), bits(x87_store(expected)));
+      }
+    }
+  }
+}
+#endif
+
+}  // namespace
