@@ -1,0 +1,13 @@
+# Quenvar.exe: the 32-bit Windows GUI program (subsystem windows), linked statically by the
+# toolchain, so that it imports only the system's own DLLs. The shipped program is stripped in
+# every build type but Debug (RelWithDebInfo included: its debug information stays in the object
+# files and the libraries).
+add_executable(Quenvar WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+quenvar_warnings(Quenvar)
+# The layer comes after the form, the Calculate handler and the website link, which call it.
+target_link_libraries(Quenvar PRIVATE quenvar_form quenvar_calc quenvar_link quenvar_ui_win32
+                                      quenvar_numtext)
+target_link_options(Quenvar PRIVATE $<$<NOT:$<CONFIG:Debug>>:-s>)
+# The icon group "DEFAULT_ICON" and the manifest, when the resources are part of the build; the
+# window falls back to the system's default icon without them.
+target_link_libraries(Quenvar PRIVATE $<$<TARGET_EXISTS:quenvar_resources>:quenvar_resources>)

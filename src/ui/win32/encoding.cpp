@@ -1,0 +1,76 @@
+#include "ui/win32/encoding.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "numtext/text.h"
+#include "ui/win32/program.h"
+
+namespace ui::win32 {
+namespace {
+
+// The conversion functions count in int; a Text longer than that cannot come from a control.
+int clamp_length(std::size_t length) noexcept {
+  return length > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(length);
+}
+
+}  // namespace
+
+Wide::Wide(Wide&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+Wide& Wide::operator=(Wide&& other) noexcept {
+  if (this != &other) {
+    std::free(data_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+Wide::~Wide() { std::free(data_); }
+
+Wide Wide::with_length(std::size_t length) noexcept {
+  Wide wide;
+  if (length >= (static_cast<std::size_t>(-1) / sizeof(wchar_t)) - 1) out_of_memory(length);
+  const std::size_t bytes = (length + 1) * sizeof(wchar_t);
+  wide.data_ = static_cast<wchar_t*>(allocate(bytes));
+  std::memset(wide.data_, 0, bytes);
+  return wide;
+}
+
+void Wide::set_size(std::size_t size) noexcept {
+  size_ = size;
+  if (data_ != nullptr) data_[size] = L'\0';
+}
+
+Wide widen(const char* text) noexcept {
+  return widen(text, text != nullptr ? std::strlen(text) : 0);
+}
+
+Wide widen(const char* text, std::size_t length) noexcept {
+  if (text == nullptr || length == 0) return Wide{};
+  const int bytes = clamp_length(length);
+  // GBK never needs more UTF-16 units than bytes, so one pass into a buffer of that size will do.
+  Wide wide = Wide::with_length(static_cast<std::size_t>(bytes));
+  const int written = MultiByteToWideChar(gbk_code_page, 0, text, bytes, wide.data(), bytes);
+  wide.set_size(written > 0 ? static_cast<std::size_t>(written) : 0);
+  return wide;
+}
+
+char* narrow(const wchar_t* wide, std::size_t length) noexcept {
+  if (wide == nullptr || length == 0) return nullptr;
+  const int units = clamp_length(length);
+  const int bytes =
+      WideCharToMultiByte(gbk_code_page, 0, wide, units, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return nullptr;
+  char* text = numtext::allocate_text(static_cast<std::size_t>(bytes) + 1);
+  const int written =
+      WideCharToMultiByte(gbk_code_page, 0, wide, units, text, bytes, nullptr, nullptr);
+  text[written > 0 ? written : 0] = '\0';
+  return text;
+}
+
+}  // namespace ui::win32

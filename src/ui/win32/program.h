@@ -1,0 +1,34 @@
+#pragma once
+// The Win32 layer's program-wide services beyond ui/layer.h: the life of the process around the
+// start routine, and the fatal-error report with an error code.
+//
+//   int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+//     ui::win32::run_program(&app::start);   // never returns
+//   }
+#include <cstddef>
+#include <cstdint>
+
+namespace ui::win32 {
+
+// Calls the start routine; its result (always 0) means the program is not to go on, so the
+// end-of-program processing follows at once: the exit list runs, the layer lets go of OLE, and
+// the process exits with the code of the quit message that ended the message loop (0 when the
+// loop never ran).
+[[noreturn]] void run_program(int (*start_routine)()) noexcept;
+
+// The fatal-error report: a message box captioned "错误" with "运行时出错!", the code line for
+// a nonzero code and the message line; then the exit list is emptied, the end-of-program
+// processing runs and the process exits with code -1. Safe to call again while it runs.
+[[noreturn]] void fatal_report(std::int32_t code, const char* message) noexcept;
+
+// The report for memory that cannot be had: "分配 1000 字节内存失败!".
+[[noreturn]] void out_of_memory(std::size_t bytes) noexcept;
+
+// Called by a loaded window once it has been destroyed: when no window of the program remains
+// and the message loop runs, the quit message is posted with exit code 0.
+void window_gone() noexcept;
+
+// A block from the process heap (std::malloc), never null: a failure is reported as above.
+[[nodiscard]] void* allocate(std::size_t bytes) noexcept;
+
+}  // namespace ui::win32
