@@ -1,0 +1,59 @@
+#pragma once
+// Line input and the bit-pattern notation of the command-line companion.
+//
+// LineReader splits a byte stream into lines of any length. A line ends at LF; a CR just before
+// the LF is dropped, so CRLF files read like LF files. A last line without LF still counts, and a
+// CR just before the end of the input is dropped like one before an LF. Every other byte, NUL
+// included, is kept as it stands.
+//
+//   "a\tb\r\nc"  gives "a\tb", "c"
+//   "x\n\n"      gives "x", ""
+//   ""           gives no line at all
+//
+// Bits: a Number is written as the 16 hexadecimal digits of its IEEE 754 pattern.
+//
+//   cli::format_bits(0x3FB999999999999Au)   // "3FB999999999999A" (upper case, always 16 digits)
+//   cli::parse_bits("3fb47ae147ae147b")     // 0x3FB47AE147AE147B (either case)
+//   cli::parse_bits("3FB47AE147AE147")      // std::nullopt: exactly 16 digits, no prefix, no spaces
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+class LineReader {
+ public:
+  // Reads from `in`, which stays the caller's (borrowed, not closed).
+  explicit LineReader(std::FILE* in) noexcept : in_(in) {}
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Replaces `line` with the next line, without its line end. False at the end of the input or
+  // on a read error (see failed()); `line` is then empty.
+  bool next(std::string& line);
+
+  // The number of the line last returned by next(), counting from 1.
+  [[nodiscard]] std::uint64_t line_number() const noexcept { return line_number_; }
+
+  // True when the input stopped because of a read error rather than its end.
+  [[nodiscard]] bool failed() const noexcept { return failed_; }
+
+ private:
+  bool fill() noexcept;  // false when no more bytes come
+
+  std::FILE* in_;
+  std::array<char, 64 * 1024> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  std::uint64_t line_number_ = 0;
+  bool at_end_ = false;
+  bool failed_ = false;
+};
+
+[[nodiscard]] std::array<char, 16> format_bits(std::uint64_t bits) noexcept;
+[[nodiscard]] std::optional<std::uint64_t> parse_bits(std::string_view digits) noexcept;
+
+}  // namespace cli

@@ -1,0 +1,279 @@
+// quenvar-calc: the command-line companion of Quenvar. It runs the window's own Calculate handler
+// over the headless user-interface layer, line by line, and exposes the two conversions and the
+// rounding rule, so that batches of inputs can be computed and the conversions checked from
+// outside. Input and output are UTF-8 unless --gbk; see usage_text below.
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "app/cli_encoding.h"
+#include "app/cli_lines.h"
+#include "app/cli_options.h"
+#include "calc/round_to_digits.h"
+#include "form/calculator_controls.h"
+#include "form/calculator_form.h"
+#include "numtext/number_to_text.h"
+#include "numtext/text.h"
+#include "numtext/to_number.h"
+#include "ui/headless.h"
+#include "ui/layer.h"
+
+namespace {
+
+constexpr std::string_view program_name = "quenvar-calc";
+
+constexpr std::string_view usage_text =
+    R"(NAME
+       quenvar-calc - Quenvar's earnings calculation and number conversions, line by line
+
+SYNOPSIS
+       quenvar-calc [--gbk]
+       quenvar-calc [--gbk] --to-number
+       quenvar-calc [--gbk] --to-text
+       quenvar-calc [--gbk] --round N
+       quenvar-calc --help
+
+DESCRIPTION
+       Reads lines from standard input and writes one line to standard output for each good
+       input line. A line ends at LF; a CR just before it is dropped, and a last line without
+       LF still counts. Output lines end with LF.
+
+       Without a mode, each line holds three texts separated by tabs: the amount, the number
+       of days and the annual rate in percent, as they would be typed into the calculator
+       window. They are put into the window's fields, the Calculate button is clicked, and the
+       line written holds the two texts the window then shows, separated by a tab: the rate as
+       a decimal fraction and the estimated return.
+
+       Texts are UTF-8 and are converted to GBK (code page 936), the encoding of the
+       calculator's texts, by the system's converter; the texts written are converted back.
+       With --gbk the bytes are taken and given as they stand.
+
+       A Number is written as the 16 hexadecimal digits of its IEEE 754 bit pattern, upper case
+       on output, either case on input.
+
+       A line that cannot be handled (not valid UTF-8, a character that GBK cannot hold, a
+       NUL byte, a wrong number of fields, malformed hexadecimal digits) is reported on
+       standard error with its line number and produces no output line; the other lines are
+       still handled.
+
+OPTIONS
+       --to-number
+              Each line is one text; write the bits of the Number it converts to.
+
+       --to-text
+              Each line holds the bits of a Number; write the text the calculator shows for it.
+
+       --round N, --round=N
+              Each line holds the bits of a Number; write the bits of the Number rounded to N
+              decimal places (N from -2147483648 to 2147483647; negative N rounds to tens,
+              hundreds and so on), halves away from zero, as the calculator rounds its return.
+
+       --gbk  Take input texts as GBK bytes and write output texts as GBK bytes, unconverted.
+
+       -h, --help
+              Print this text and exit.
+
+       Only one of --to-number, --to-text and --round may be given.
+
+EXIT STATUS
+       0      Every line was handled.
+       1      At least one line could not be handled, or reading or writing failed.
+       2      The command line was wrong (unknown option, --round without an integer, two
+              modes, an argument).
+
+EXAMPLES
+       printf '10000\t7\t8\n' | quenvar-calc
+              0.08    15.34
+
+       printf '0.1\n' | quenvar-calc --to-number
+              3FB999999999999A
+
+       printf '3FB47AE147AE147B\n' | quenvar-calc --to-text
+              0.08
+
+       printf '3FF0147AE147AE14\n' | quenvar-calc --round 2
+              3FF028F5C28F5C29
+)";
+
+void write(std::FILE* stream, std::string_view bytes) noexcept {
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+}
+
+void report(std::uint64_t line, std::string_view message) {
+  std::string text(program_name);
+  text += ": line ";
+  text += std::to_string(line);
+  text += ": ";
+  text += message;
+  text += '\n';
+  write(stderr, text);
+}
+
+std::string_view conversion_message(cli::Conversion result, bool to_gbk) noexcept {
+  switch (result) {
+    case cli::Conversion::ok:
+      break;
+    case cli::Conversion::invalid_input:
+      return to_gbk ? "the text is not valid UTF-8" : "the result is not valid GBK";
+    case cli::Conversion::unmappable:
+      return to_gbk ? "the text holds a character that GBK cannot represent"
+                    : "the result holds a character that UTF-8 cannot represent";
+    case cli::Conversion::no_converter:
+      return "the system has no converter between UTF-8 and GBK";
+  }
+  return "";
+}
+
+// One batch run: the mode's work for each line, with the buffers reused from line to line.
+class Batch {
+ public:
+  explicit Batch(const cli::Options& options) : options_(options) {}
+
+  // Handles one line; on success appends the output line to `out_`, else reports on stderr.
+  bool handle(std::uint64_t number, const std::string& line) {
+    out_.clear();
+    std::string_view error;
+    switch (options_.mode) {
+      case cli::Mode::calculate: error = on_calculate(line); break;
+      case cli::Mode::to_number: error = on_to_number(line); break;
+      case cli::Mode::to_text: error = on_to_text(line); break;
+      case cli::Mode::round: error = on_round(line); break;
+    }
+    if (!error.empty()) {
+      report(number, error);
+      return false;
+    }
+    out_ += '\n';
+    write(stdout, out_);
+    return true;
+  }
+
+ private:
+  // The input text as a Text's bytes, in `text`. NUL would end a Text early, so it is refused.
+  std::string_view to_text_bytes(std::string_view field, std::string& text) {
+    if (field.find('\0') != std::string_view::npos) return "the text holds a NUL byte";
+    if (options_.gbk) {
+      text.assign(field);
+      return {};
+    }
+    return conversion_message(cli::utf8_to_gbk(field, text), true);
+  }
+
+  // Appends a Text's bytes to the output line.
+  std::string_view append_text(std::string_view text) {
+    if (options_.gbk) {
+      out_ += text;
+      return {};
+    }
+    const cli::Conversion result = cli::gbk_to_utf8(text, converted_);
+    if (result != cli::Conversion::ok) return conversion_message(result, false);
+    out_ += converted_;
+    return {};
+  }
+
+  void append_bits(double number) {
+    const std::array<char, 16> digits = cli::format_bits(std::bit_cast<std::uint64_t>(number));
+    out_.append(digits.data(), digits.size());
+  }
+
+  std::string_view on_calculate(std::string_view line) {
+    const std::size_t tab1 = line.find('\t');
+    const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+    if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos)
+      return "expected three texts separated by tabs: amount, days, rate";
+    const std::string_view fields[3] = {line.substr(0, tab1),
+                                        line.substr(tab1 + 1, tab2 - tab1 - 1),
+                                        line.substr(tab2 + 1)};
+    for (int i = 0; i < 3; ++i)
+      if (std::string_view error = to_text_bytes(fields[i], texts_[i]); !error.empty()) return error;
+
+    ui::headless::set_text(form::amount_box, texts_[0].c_str());
+    ui::headless::set_text(form::days_box, texts_[1].c_str());
+    ui::headless::set_text(form::rate_box, texts_[2].c_str());
+    ui::headless::click({form::calculator_window, "按钮1"});
+
+    if (std::string_view error = append_text(ui::headless::text(form::rate_fraction_box));
+        !error.empty())
+      return error;
+    out_ += '\t';
+    return append_text(ui::headless::text(form::result_box));
+  }
+
+  std::string_view on_to_number(std::string_view line) {
+    if (std::string_view error = to_text_bytes(line, texts_[0]); !error.empty()) return error;
+    append_bits(numtext::to_number(texts_[0].c_str()));
+    return {};
+  }
+
+  std::string_view on_to_text(std::string_view line) {
+    const std::optional<std::uint64_t> bits = cli::parse_bits(line);
+    if (!bits) return "expected the 16 hexadecimal digits of a Number's bits";
+    char* text = numtext::number_to_text(std::bit_cast<double>(*bits));  // ours to release
+    const std::string_view error = append_text(text != nullptr ? text : "");
+    numtext::release_text(text);
+    return error;
+  }
+
+  std::string_view on_round(std::string_view line) {
+    const std::optional<std::uint64_t> bits = cli::parse_bits(line);
+    if (!bits) return "expected the 16 hexadecimal digits of a Number's bits";
+    append_bits(calc::round_to_digits(std::bit_cast<double>(*bits), options_.digits));
+    return {};
+  }
+
+  const cli::Options& options_;
+  std::string texts_[3];
+  std::string converted_;
+  std::string out_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  // Bytes in and out as they stand: no CRLF translation, no end at Ctrl+Z.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0),
+                                          argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+  const cli::ParsedOptions parsed = cli::parse_options(args);
+  if (!parsed.error.empty()) {
+    std::string text(program_name);
+    text += ": " + parsed.error + "\nTry '" + std::string(program_name) + " --help'.\n";
+    write(stderr, text);
+    return 2;
+  }
+  if (parsed.options.help) {
+    write(stdout, usage_text);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+
+  ui::init_ui_layer();
+  if (parsed.options.mode == cli::Mode::calculate) ui::load_window(form::calculator_form());
+
+  Batch batch(parsed.options);
+  cli::LineReader reader(stdin);  // borrowed stream
+  std::string line;
+  bool all_good = true;
+  while (reader.next(line))
+    if (!batch.handle(reader.line_number(), line)) all_good = false;
+
+  if (reader.failed()) {
+    write(stderr, std::string(program_name) + ": reading standard input failed\n");
+    all_good = false;
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    write(stderr, std::string(program_name) + ": writing standard output failed\n");
+    all_good = false;
+  }
+  return all_good ? 0 : 1;
+}

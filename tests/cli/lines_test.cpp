@@ -1,0 +1,113 @@
+// Splitting a stream into lines, and the 16-digit bit notation.
+#include "app/cli_lines.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// The lines that a reader gives for `bytes`, read back from a temporary binary file.
+std::vector<std::string> lines_of(const std::string& bytes) {
+  File file(std::tmpfile());
+  if (!file) {
+    ADD_FAILURE() << "no temporary file";
+    return {};
+  }
+  std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+  std::rewind(file.get());
+  cli::LineReader reader(file.get());
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.next(line)) {
+    lines.push_back(line);
+    EXPECT_EQ(reader.line_number(), lines.size());
+  }
+  EXPECT_TRUE(line.empty());
+  EXPECT_FALSE(reader.failed());
+  return lines;
+}
+
+struct LinesCase {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+TEST(LineReader, SplitsAtLfAndDropsTheCrBeforeIt) {
+  const LinesCase cases[] = {
+      {"", {}},
+      {"\n", {""}},
+      {"a", {"a"}},
+      {"a\n", {"a"}},
+      {"a\nb", {"a", "b"}},
+      {"x\n\n", {"x", ""}},
+      {"a\tb\r\nc", {"a\tb", "c"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"a\r", {"a"}},             // a CR before the end of the input goes too
+      {"a\rb\n", {"a\rb"}},       // a lone CR inside a line stays
+      {"a\r\r\n", {"a\r"}},       // only one CR belongs to the line end
+      {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+      {"\xA3\xB1\n\xFF", {"\xA3\xB1", "\xFF"}},
+  };
+  for (const LinesCase& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(LineReader, LinesLongerThanItsBuffer) {
+  // The reader fills 64 KiB at a time: a CR at the end of one fill and its LF at the start of
+  // the next still make one line end, and a line across several fills comes out whole.
+  const std::string first(65535, 'x');
+  const std::string second(200000, '7');
+  const std::vector<std::string> lines = lines_of(first + "\r\n" + second + "\r\nend");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], first);
+  EXPECT_EQ(lines[1], second);
+  EXPECT_EQ(lines[2], "end");
+}
+
+struct BitsCase {
+  std::uint64_t bits;
+  const char* digits;
+};
+
+TEST(Bits, FormatsSixteenUpperCaseDigits) {
+  const BitsCase cases[] = {
+      {0x0000000000000000u, "0000000000000000"},
+      {0x3FB999999999999Au, "3FB999999999999A"},
+      {0x8000000000000000u, "8000000000000000"},
+      {0xFFF8000000000000u, "FFF8000000000000"},
+      {0x0123456789ABCDEFu, "0123456789ABCDEF"},
+      {0xFFFFFFFFFFFFFFFFu, "FFFFFFFFFFFFFFFF"},
+  };
+  for (const BitsCase& c : cases) {
+    const std::array<char, 16> out = cli::format_bits(c.bits);
+    EXPECT_EQ(std::string(out.data(), out.size()), c.digits);
+    EXPECT_EQ(cli::parse_bits(c.digits), c.bits) << c.digits;
+  }
+}
+
+TEST(Bits, ParsesEitherCase) {
+  EXPECT_EQ(cli::parse_bits("3fb47ae147ae147b"), 0x3FB47AE147AE147Bu);
+  EXPECT_EQ(cli::parse_bits("3Fb47Ae147aE147B"), 0x3FB47AE147AE147Bu);
+  EXPECT_EQ(cli::parse_bits("abcdefABCDEF0189"), 0xABCDEFABCDEF0189u);
+}
+
+TEST(Bits, RefusesAnythingButSixteenDigits) {
+  const std::string_view bad[] = {
+      "", "3FB47AE147AE147", "3FB47AE147AE147B0", "0x3FB47AE147AE14", "3FB47AE147AE147G",
+      " 3FB47AE147AE147", "3FB47AE147AE147 ", "-FB47AE147AE147B", "+FB47AE147AE147B",
+      "3FB47AE147AE147\r", std::string_view("3FB47AE147AE147\0", 16), "3FB47AE1 7AE147B",
+      "3FB47AE147AE14:B", "3FB47AE147AE14@B", "3FB47AE147AE14gB", "3FB47AE147AE14`B",
+  };
+  for (const std::string_view digits : bad) EXPECT_EQ(cli::parse_bits(digits), std::nullopt) << digits;
+}
+
+}  // namespace

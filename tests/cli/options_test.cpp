@@ -1,0 +1,88 @@
+// The companion's command line.
+#include "app/cli_options.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+using cli::Mode;
+using testing::HasSubstr;
+
+cli::ParsedOptions parse(std::initializer_list<const char*> args) {
+  const std::vector<const char*> list(args);
+  return cli::parse_options(list);
+}
+
+struct GoodCase {
+  std::initializer_list<const char*> args;
+  Mode mode;
+  std::int32_t digits;
+  bool gbk;
+  bool help;
+};
+
+TEST(Options, Accepted) {
+  const GoodCase cases[] = {
+      {{}, Mode::calculate, 0, false, false},
+      {{"--gbk"}, Mode::calculate, 0, true, false},
+      {{"--to-number"}, Mode::to_number, 0, false, false},
+      {{"--to-text", "--gbk"}, Mode::to_text, 0, true, false},
+      {{"--gbk", "--gbk", "--to-text"}, Mode::to_text, 0, true, false},
+      {{"--round", "2"}, Mode::round, 2, false, false},
+      {{"--round", "-1"}, Mode::round, -1, false, false},
+      {{"--round", "+3"}, Mode::round, 3, false, false},
+      {{"--round=0"}, Mode::round, 0, false, false},
+      {{"--round=-2147483648"}, Mode::round, -2147483647 - 1, false, false},
+      {{"--round", "2147483647", "--gbk"}, Mode::round, 2147483647, true, false},
+      {{"--help"}, Mode::calculate, 0, false, true},
+      {{"-h"}, Mode::calculate, 0, false, true},
+      {{"--help", "--bogus"}, Mode::calculate, 0, false, true},  // --help ends the options
+      {{"--to-number", "--help", "--to-text"}, Mode::to_number, 0, false, true},
+  };
+  for (const GoodCase& c : cases) {
+    const cli::ParsedOptions parsed = parse(c.args);
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.mode, c.mode);
+    EXPECT_EQ(parsed.options.digits, c.digits);
+    EXPECT_EQ(parsed.options.gbk, c.gbk);
+    EXPECT_EQ(parsed.options.help, c.help);
+  }
+}
+
+struct BadCase {
+  std::initializer_list<const char*> args;
+  const char* message;
+};
+
+TEST(Options, Refused) {
+  const BadCase cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--to-number=1"}, "unknown option '--to-number=1'"},
+      {{"--round"}, "option '--round' needs an integer"},
+      {{"--round", "x"}, "not 'x'"},
+      {{"--round", ""}, "not ''"},
+      {{"--round="}, "not ''"},
+      {{"--round", "2.5"}, "not '2.5'"},
+      {{"--round", "2x"}, "not '2x'"},
+      {{"--round", " 2"}, "not ' 2'"},
+      {{"--round", "+-2"}, "not '+-2'"},
+      {{"--round", "++2"}, "not '++2'"},
+      {{"--round", "2147483648"}, "not '2147483648'"},
+      {{"--round", "-2147483649"}, "not '-2147483649'"},
+      {{"--to-number", "--to-text"}, "only one of"},
+      {{"--to-text", "--round", "1"}, "only one of"},
+      {{"--round", "1", "--round", "2"}, "only one of"},
+      {{"--to-number", "--to-number"}, "only one of"},
+      {{"input.txt"}, "unexpected argument 'input.txt'"},
+      {{"-"}, "unexpected argument '-'"},
+      {{"--bogus", "--help"}, "unknown option '--bogus'"},
+  };
+  for (const BadCase& c : cases) EXPECT_THAT(parse(c.args).error, HasSubstr(c.message));
+}
+
+}  // namespace
