@@ -1,0 +1,191 @@
+// round_to_digits: the rounding rule of the shown return, compared by bits.
+#include "calc/round_to_digits.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "calc/extended.h"
+#include "calc/pow10.h"
+
+namespace {
+
+std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+double from_bits(std::uint64_t b) { return std::bit_cast<double>(b); }
+
+struct Case {
+  std::uint64_t value;
+  std::int32_t digits;
+  std::uint64_t expected;
+  const char* what;
+};
+
+const Case cases[] = {
+    // Halves away from zero.
+    {bits(0.125), 2, 0x3FC0A3D70A3D70A4, "0.125 -> 0.13"},
+    {bits(-0.125), 2, 0xBFC0A3D70A3D70A4, "-0.125 -> -0.13"},
+    {bits(2.5), 0, bits(3.0), "2.5 -> 3"},
+    {bits(-2.5), 0, bits(-3.0), "-2.5 -> -3"},
+    {bits(-1.5), 0, bits(-2.0), "-1.5 -> -2"},
+    {bits(0.5), 0, bits(1.0), "0.5 -> 1"},
+    // The nudge lifts values held just below a half.
+    {bits(1.005), 2, 0x3FF028F5C28F5C29, "1.005 -> 1.01"},
+    {bits(2.675), 2, 0x400570A3D70A3D71, "2.675 -> 2.68"},
+    {bits(1.015), 2, 0x3FF051EB851EB852, "1.015 -> 1.02"},
+    {bits(0.285), 2, 0x3FD28F5C28F5C28F, "0.285 -> 0.29"},
+    {bits(0.0049999999999999), 2, 0x3F847AE147AE147B, "0.0049999999999999 -> 0.01: within the nudge"},
+    {bits(0.4999999999995), 0, bits(1.0), "0.4999999999995 -> 1"},
+    {bits(0.499999999998), 0, 0x0000000000000000, "0.499999999998 -> 0"},
+    // From a scaled magnitude of 16384 on the nudge vanishes in the store.
+    {0x40C0003FFFFFFFFF, 0, bits(8193.0), "8192.4999999999982 -> 8193: nudge still counts"},
+    {0x40D0001FFFFFFFFF, 0, bits(16384.0), "16384.499999999996 -> 16384: nudge gone"},
+    // The handler's own results.
+    {bits(15.342465753424657), 2, bits(15.34), "starting inputs"},
+    {bits(12.345), 2, bits(12.35), "12.345 (held above) -> 12.35"},
+    {0x4078FBC28F5C28F6, 2, bits(399.74), "399.735000000000013642 -> 399.74"},
+    {bits(8.000000000000001e18), 2, bits(8.000000000000001e18), "no fraction: unchanged"},
+    {0x432FFFFFFFFFFFFF, 0, bits(4503599627370496.0), "2^52 - 0.5 -> 2^52"},
+    {bits(1.23456789), 5, 0x3FF3C0CC78E9F6A9, "five places"},
+    // Signs and zeros.
+    {bits(-0.0000273972602739726), 2, 0x8000000000000000, "negative, rounds to -0"},
+    {bits(0.0000273972602739726), 2, 0x0000000000000000, "positive, rounds to +0"},
+    {bits(-0.4), 0, 0x8000000000000000, "-0.4 -> -0"},
+    {0x00000000000007E8, 2, 0x0000000000000000, "subnormal -> 0"},
+    {bits(0.0), 2, bits(0.0), "+0 unchanged"},
+    {bits(-0.0), -3, bits(-0.0), "-0 unchanged"},
+    // Tens and hundreds.
+    {bits(15.0), -1, bits(20.0), "15 -> 20"},
+    {bits(14.9999), -1, bits(10.0), "14.9999 -> 10"},
+    {bits(123.456), -2, bits(100.0), "123.456 -> 100"},
+    {bits(-250.0), -2, bits(-300.0), "-250 -> -300"},
+    {bits(1.7e308), -308, 0x7FF0000000000000, "rounds to 2e308: beyond the double range"},
+    // Infinities and NaNs come back unchanged.
+    {0x7FF0000000000000, 2, 0x7FF0000000000000, "+inf"},
+    {0xFFF0000000000000, -2, 0xFFF0000000000000, "-inf"},
+    {0xFFF0000000000000, 400, 0xFFF0000000000000, "-inf, far places"},
+    {0x7FF0000000000000, -400, 0x7FF0000000000000, "+inf, far tens"},
+    {0xFFF8000000000000, 2, 0xFFF8000000000000, "default NaN"},
+    {0x7FF8000000000123, 0, 0x7FF8000000000123, "NaN payload kept"},
+    // Finite stays finite: scaled values beyond the double range, scale factors beyond 10^308.
+    {bits(2.7e307), 2, bits(2.7e307), "2.7e307 has no hundredths"},
+    {bits(-2.7e307), 2, bits(-2.7e307), "negative too"},
+    {bits(DBL_MAX), 1, bits(DBL_MAX), "largest double"},
+    {bits(1.5), 309, bits(1.5), "10^309 is no double"},
+    {bits(-1.5), INT32_MAX, bits(-1.5), "largest digit count"},
+    {0x00000000000007E8, 400, 0x00000000000007E8, "subnormal with 400 places"},
+    {bits(5.0), -309, bits(0.0), "5 at 10^309s -> 0"},
+    {bits(-1e308), -309, bits(-0.0), "-1e308 at 10^309s -> -0"},
+    {bits(-5.0), INT32_MIN, bits(-0.0), "smallest digit count"},
+    {bits(1e308), -308, bits(1e308), "largest finite scale factor"},
+};
+
+TEST(RoundToDigits, Cases) {
+  for (const Case& c : cases) {
+    EXPECT_EQ(bits(calc::round_to_digits(from_bits(c.value), c.digits)), c.expected)
+        << c.what << std::hex << " (" << c.value << ", " << std::dec << c.digits << ")";
+  }
+}
+
+TEST(RoundToDigits, DigitsDefaultToZero) {
+  EXPECT_EQ(bits(calc::round_to_digits(2.5)), bits(3.0));
+  EXPECT_EQ(bits(calc::round_to_digits(-7.49)), bits(-7.0));
+}
+
+// Finite values keep finite results wherever |x| lies well inside the double range.
+TEST(RoundToDigits, FiniteStaysFinite) {
+  std::mt19937_64 rng(42);
+  for (int i = 0; i < 200000; ++i) {
+    double x = from_bits(rng());
+    if (!std::isfinite(x) || std::fabs(x) > 1e300) continue;
+    const auto digits = static_cast<std::int32_t>(rng() % 41) - 20;
+    const double r = calc::round_to_digits(x, digits);
+    ASSERT_TRUE(std::isfinite(r)) << std::hex << bits(x) << " " << std::dec << digits;
+    ASSERT_EQ(std::signbit(r), std::signbit(x)) << std::hex << bits(x);
+  }
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+// The steps written out with the x87 itself doing the arithmetic.
+struct X87ControlWord {
+  std::uint16_t saved = 0;
+  X87ControlWord() {
+    const std::uint16_t extended = 0x037F;
+    asm volatile("fnstcw %0" : "=m"(saved));
+    asm volatile("fldcw %0" : : "m"(extended));
+  }
+  ~X87ControlWord() { asm volatile("fldcw %0" : : "m"(saved)); }
+  X87ControlWord(const X87ControlWord&) = delete;
+  X87ControlWord& operator=(const X87ControlWord&) = delete;
+};
+
+long double to_long(calc::Extended x) {
+  long double v = 0;
+  std::memcpy(&v, &x.significand, 8);
+  std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &x.sign_exponent, 2);
+  return v;
+}
+
+double store(long double v) {
+  volatile double r = static_cast<double>(v);
+  return r;
+}
+
+double x87_round(double x, std::int32_t n) {
+  const double nudge = from_bits(0x3D719799812DEA11);
+  const bool negative = std::signbit(x);
+  const double a = std::fabs(x);
+  auto units = [&](double y) {
+    const double z = store(static_cast<long double>(y) + static_cast<long double>(nudge));
+    double whole = 0;
+    const double fraction = std::modf(z, &whole);
+    volatile long double i = whole;
+    if (fraction >= 0.5) i = i + 1.0L;
+    return i;
+  };
+  long double r = 0;
+  if (n == 0) {
+    r = units(a);
+  } else if (n > 0) {
+    const volatile long double p = to_long(calc::pow10_extended(n));
+    const volatile long double p_stored = store(p);
+    r = units(store(p * static_cast<long double>(a))) / p_stored;
+  } else {
+    const volatile long double p = to_long(calc::pow10_extended(-n));
+    const volatile long double p_stored = store(p);
+    r = units(store(static_cast<long double>(a) / p)) * p_stored;
+  }
+  return store(negative ? -r : r);
+}
+
+TEST(RoundToDigits, AgainstX87Steps) {
+  const X87ControlWord control;
+  std::mt19937_64 rng(2675);
+  int failures = 0;
+  for (int i = 0; i < 300000 && failures < 10; ++i) {
+    double x = 0;
+    switch (i % 3) {
+      case 0: x = from_bits(rng()); break;
+      // Decimals with few digits: the values whose scaled form lies next to a half.
+      case 1: x = static_cast<double>(static_cast<std::int64_t>(rng() % 2000001) - 1000000) / 1000.0 + 0.0005; break;
+      default: x = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 120) - 110); break;
+    }
+    if (!std::isfinite(x) || x == 0 || std::fabs(x) > 1e280) continue;
+    const auto n = static_cast<std::int32_t>(rng() % 41) - 20;
+    const double want = x87_round(x, n);
+    const double got = calc::round_to_digits(x, n);
+    if (bits(got) != bits(want)) {
+      ++failures;
+      ADD_FAILURE() << std::hex << bits(x) << " " << std::dec << n << ": got " << std::hex << bits(got)
+                    << " want " << bits(want);
+    }
+  }
+}
+#endif
+
+}  // namespace
