@@ -1,0 +1,174 @@
+#pragma once
+// The 80-bit intermediate of text-to-number conversion and its three operations.
+//
+// An Extended80 is sign × significand × 2^(exponent − 16462): a 15-bit exponent biased by 16383
+// and an 80-bit significand whose bit 79 is set in every non-zero finite value. Zero has
+// exponent 0 and significand 0; infinity has exponent 32767 and significand 2^79. The
+// significand is kept as its top 16 bits (significand_high) and its low 64 bits
+// (significand_low).
+//
+//   1.0    == Extended80{false, 16383, 0x8000, 0}
+//   10.0   == Extended80{false, 16386, 0xA000, 0}
+//   -0.5   == Extended80{true,  16382, 0x8000, 0}
+//
+// ext_mul(a, b) is not a correctly rounded product: it forms only the fifteen upper piece
+// products of the two significands (16-bit pieces a0..a4, b0..b4 with i + j >= 4), normalises the
+// truncated 96-bit sum T, keeps bits 16..95 and raises them by one when bits 0..15 exceed 0x8000,
+// or equal 0x8000 with bit 16 set. Exponents: ea + eb − 16382, one less when T had to be shifted;
+// 32767 or more is infinity, 0 or less is zero.
+//
+//   ext_mul(ten, ten) == Extended80{false, 16389, 0xC800, 0}         100, exact
+//
+// ext_to_double(x) rounds the significand to 53 bits, raising only when the cut part exceeds half
+// a unit: an exact half stays (it goes toward zero, not to even). Then E = exponent − 16383
+// decides: E >= 1024 gives infinity, E < −1076 zero, −1076 <= E <= −1023 a subnormal Number or
+// zero, anything else the normal Number. Subnormals are rounded once, straight from the 80-bit
+// significand to the subnormal's precision (a unit of 2^-1074), with the same rule: raised only
+// above an exact half. The sign is kept in every case (−0.0 and −inf included).
+//
+//   ext_to_double({false, 16383 + 53, 0x8000, 0x0000'0000'0400'0000}) == 2^53        exact half
+//   ext_to_double({false, 16383 + 53, 0x8000, 0x0000'0000'0400'0001}) == 2^53 + 2    above half
+//
+// scale_by_pow10(x, X), X != 0 and |X| <= 5200: x multiplied by 10^X with ext_mul, one factor per
+// octal digit d of |X| (from the lowest), each factor the table entry 10^±(d·8^g), rounded to 80
+// bits. pow10_entry gives the entries; they are computed at compile time by rounded_pow10.
+#include <bit>
+#include <cstdint>
+
+namespace numtext {
+
+struct Extended80 {
+  bool sign = false;
+  std::uint16_t exponent = 0;  // biased by 16383; 32767 is infinity
+  std::uint16_t significand_high = 0;  // bits 64..79
+  std::uint64_t significand_low = 0;   // bits 0..63
+
+  friend constexpr bool operator==(const Extended80&, const Extended80&) = default;
+};
+
+inline constexpr std::uint16_t kExtendedInfinityExponent = 32767;
+inline constexpr std::int32_t kExtendedBias = 16383;
+// value = significand × 2^(exponent − kExtendedScale)
+inline constexpr std::int32_t kExtendedScale = 16462;
+
+[[nodiscard]] constexpr Extended80 ext_zero(bool sign) noexcept { return {sign, 0, 0, 0}; }
+[[nodiscard]] constexpr Extended80 ext_infinity(bool sign) noexcept {
+  return {sign, kExtendedInfinityExponent, 0x8000, 0};
+}
+
+[[nodiscard]] constexpr Extended80 ext_mul(const Extended80& a, const Extended80& b) noexcept {
+  const bool sign = a.sign != b.sign;
+  const std::int32_t sum = std::int32_t{a.exponent} + std::int32_t{b.exponent};
+  if (a.exponent == kExtendedInfinityExponent || b.exponent == kExtendedInfinityExponent ||
+      sum > 49149) {
+    return ext_infinity(sign);
+  }
+  if (a.exponent == 0 || b.exponent == 0 || sum <= 16319) return ext_zero(sign);
+
+  const std::uint32_t pa[5] = {
+      static_cast<std::uint32_t>(a.significand_low & 0xFFFF),
+      static_cast<std::uint32_t>((a.significand_low >> 16) & 0xFFFF),
+      static_cast<std::uint32_t>((a.significand_low >> 32) & 0xFFFF),
+      static_cast<std::uint32_t>(a.significand_low >> 48), a.significand_high};
+  const std::uint32_t pb[5] = {
+      static_cast<std::uint32_t>(b.significand_low & 0xFFFF),
+      static_cast<std::uint32_t>((b.significand_low >> 16) & 0xFFFF),
+      static_cast<std::uint32_t>((b.significand_low >> 32) & 0xFFFF),
+      static_cast<std::uint32_t>(b.significand_low >> 48), b.significand_high};
+
+  // Column sums of the piece products with i + j = 4 .. 8 (each below 5 × 2^32), then the
+  // carries, 16 bits at a time, into the six pieces of T.
+  std::uint64_t carry = 0;
+  std::uint32_t t[6] = {};
+  for (int column = 4; column <= 8; ++column) {
+    for (int i = column - 4; i <= 4; ++i) {
+      carry += static_cast<std::uint64_t>(pa[i]) * pb[column - i];
+    }
+    t[column - 4] = static_cast<std::uint32_t>(carry & 0xFFFF);
+    carry >>= 16;
+  }
+  t[5] = static_cast<std::uint32_t>(carry);  // below 2^16: T < 2^96
+
+  std::int32_t exponent = sum - 16382;
+  if ((t[5] & 0x8000) == 0) {
+    for (int i = 5; i > 0; --i) t[i] = ((t[i] << 1) | (t[i - 1] >> 15)) & 0xFFFF;
+    t[0] = (t[0] << 1) & 0xFFFF;
+    exponent -= 1;
+  }
+  std::uint64_t low = static_cast<std::uint64_t>(t[1]) | static_cast<std::uint64_t>(t[2]) << 16 |
+                      static_cast<std::uint64_t>(t[3]) << 32 | static_cast<std::uint64_t>(t[4]) << 48;
+  std::uint32_t high = t[5];
+  if (t[0] > 0x8000 || (t[0] == 0x8000 && (t[1] & 1) != 0)) {
+    low += 1;
+    if (low == 0) {
+      high += 1;
+      if (high == 0x10000) {
+        high = 0x8000;
+        exponent += 1;
+      }
+    }
+  }
+  if (exponent >= kExtendedInfinityExponent) return ext_infinity(sign);
+  if (exponent <= 0) return ext_zero(sign);
+  return {sign, static_cast<std::uint16_t>(exponent), static_cast<std::uint16_t>(high), low};
+}
+
+[[nodiscard]] constexpr double ext_to_double(const Extended80& x) noexcept {
+  const std::uint64_t sign = x.sign ? std::uint64_t{1} << 63 : 0;
+  if (x.exponent == 0) return std::bit_cast<double>(sign);
+
+  const std::int32_t original = std::int32_t{x.exponent} - kExtendedBias;
+  std::int32_t e = original;
+  // Bits 79..27 of the significand, then the half-unit bit 26 and the rest below it.
+  std::uint64_t m = static_cast<std::uint64_t>(x.significand_high) << 37 | x.significand_low >> 27;
+  const bool half = ((x.significand_low >> 26) & 1) != 0;
+  const bool rest = (x.significand_low & 0x3FFFFFF) != 0;
+  if (half && rest) {
+    m += 1;
+    if (m == std::uint64_t{1} << 53) {
+      m = std::uint64_t{1} << 52;
+      e += 1;
+    }
+  }
+  if (e >= 1024) return std::bit_cast<double>(sign | 0x7FF0000000000000);
+  if (e < -1076) return std::bit_cast<double>(sign);
+  if (e <= -1023) {
+    // Subnormal: the significand's bits from 2^-1074 up, rounded once from all 80 bits. The
+    // encoding takes a carry into 2^-1022 by itself.
+    const std::int32_t shift = -995 - original;  // 28 .. 82 low bits go
+    if (shift > 80) return std::bit_cast<double>(sign);
+    const auto s = static_cast<std::uint32_t>(shift);
+    auto bit_at = [&](std::uint32_t i) noexcept -> bool {
+      return i >= 64 ? ((x.significand_high >> (i - 64)) & 1u) != 0
+                     : ((x.significand_low >> i) & 1u) != 0;
+    };
+    auto any_below = [&](std::uint32_t i) noexcept -> bool {  // bits 0 .. i-1
+      if (i > 64) {
+        return x.significand_low != 0 ||
+               (x.significand_high & ((std::uint32_t{1} << (i - 64)) - 1)) != 0;
+      }
+      return i == 64 ? x.significand_low != 0
+                     : (x.significand_low & ((std::uint64_t{1} << i) - 1)) != 0;
+    };
+    std::uint64_t sub = 0;
+    if (s < 64) {
+      sub = x.significand_low >> s | static_cast<std::uint64_t>(x.significand_high) << (64 - s);
+    } else if (s < 80) {
+      sub = static_cast<std::uint64_t>(x.significand_high) >> (s - 64);
+    }
+    if (bit_at(s - 1) && any_below(s - 1)) sub += 1;
+    return std::bit_cast<double>(sign | sub);
+  }
+  const auto field = static_cast<std::uint64_t>(e + 1023);
+  return std::bit_cast<double>(sign | field << 52 | (m & 0x000FFFFFFFFFFFFF));
+}
+
+// Entry (group, digit) of the power tables: 10^(digit·8^group), or its reciprocal when
+// `negative`, rounded to 80 bits. group 0..3 with digit 1..7, or group 4 with digit 1.
+[[nodiscard]] Extended80 pow10_entry(bool negative, int group, int digit) noexcept;
+
+// x × 10^X by the table entries, smallest power first, for X != 0 and |X| <= 5200. Beyond
+// that the result is infinity (zero staying zero) or zero, as the product would be.
+[[nodiscard]] Extended80 scale_by_pow10(Extended80 x, std::int32_t X) noexcept;
+
+}  // namespace numtext
