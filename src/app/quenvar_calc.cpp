@@ -2,9 +2,12 @@
 // over the headless user-interface layer, line by line, and exposes the two conversions and the
 // rounding rule, so that batches of inputs can be computed and the conversions checked from
 // outside. Input and output are UTF-8 unless --gbk; see usage_text below.
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -187,8 +190,12 @@ class Batch {
   std::string_view on_calculate(std::string_view line) {
     const std::size_t tab1 = line.find('\t');
     const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
-    if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos)
-      return "expected three texts separated by tabs: amount, days, rate";
+    if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos) {
+      const auto tabs = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t'));
+      message_ = "expected three texts separated by tabs (amount, days, rate), found ";
+      message_ += std::to_string(tabs + 1);
+      return message_;
+    }
     const std::string_view fields[3] = {line.substr(0, tab1),
                                         line.substr(tab1 + 1, tab2 - tab1 - 1),
                                         line.substr(tab2 + 1)};
@@ -233,6 +240,7 @@ class Batch {
   std::string texts_[3];
   std::string converted_;
   std::string out_;
+  std::string message_;  // a message made for the line at hand
 };
 
 }  // namespace
