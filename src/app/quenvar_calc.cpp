@@ -140,7 +140,7 @@ class Batch {
  public:
   explicit Batch(const cli::Options& options) : options_(options) {}
 
-  // Handles one line; on success appends the output line to `out_`, else reports on stderr.
+  // Handles one line: writes its output line to stdout, or reports it on stderr and returns false.
   bool handle(std::uint64_t number, const std::string& line) {
     out_.clear();
     std::string_view error;
