@@ -13,7 +13,7 @@
 //   cli::gbk_to_utf8("\xA3\xB1", utf8);            // Conversion::ok, utf8 holds EF BC 91 ("１")
 //   cli::gbk_to_utf8("\xA3", utf8);                // Conversion::invalid_input: lead byte at the end
 //
-// The output string is replaced, not appended to; on failure its contents are unspecified.
+// The output string is replaced, not appended to; after a failure it holds nothing useful.
 // Embedded NUL bytes convert like any other character.
 #include <string>
 #include <string_view>
