@@ -169,7 +169,7 @@ class BigUint {
     if (size_ == 0 || n == 0) return;
     const std::size_t w = n / 32;
     const std::size_t b = n % 32;
-    std::size_t new_size = size_ + w + 1;
+    std::size_t new_size = (bit_length() + n + 31) / 32;
     if (new_size > Capacity) {
       lost_ = true;
       new_size = Capacity;

@@ -117,7 +117,8 @@ struct ScanResult {
 
 // Numbers given where a text is expected are taken as they are, rounded to the nearest double
 // (ties to even) where they do not fit: to_number(std::int64_t{9007199254740993}) ==
-// 9007199254740992. A float widens exactly; a double is returned unchanged, NaNs included.
+// 9007199254740992. A float widens exactly; a double is returned unchanged, NaNs included (a
+// signalling NaN comes back quieted on 32-bit x86, where doubles are returned on the x87 stack).
 [[nodiscard]] double to_number(std::uint8_t value) noexcept;
 [[nodiscard]] double to_number(std::int16_t value) noexcept;
 [[nodiscard]] double to_number(std::int32_t value) noexcept;

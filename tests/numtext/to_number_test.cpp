@@ -224,8 +224,10 @@ TEST(ToNumber, NumbersAreTakenAsTheyAre) {
   EXPECT_EQ(bits(numtext::to_number(std::int64_t{-9223372036854775807 - 1})), 0xC3E0000000000000);
   EXPECT_EQ(bits(numtext::to_number(0.1f)), 0x3FB99999A0000000);
   EXPECT_EQ(bits(numtext::to_number(-0.0)), kMinusZero);
-  EXPECT_EQ(bits(numtext::to_number(std::bit_cast<double>(std::uint64_t{0x7FF4000000000001}))),
-            0x7FF4000000000001);
+  // A quiet NaN keeps its payload. (A signalling one is quieted on 32-bit x86, where a double
+  // is returned through the x87 stack.)
+  EXPECT_EQ(bits(numtext::to_number(std::bit_cast<double>(std::uint64_t{0xFFFC00000000ABCD}))),
+            0xFFFC00000000ABCD);
 }
 
 // ---- fold_fullwidth -----------------------------------------------------------------------

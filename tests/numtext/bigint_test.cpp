@@ -1,0 +1,186 @@
+// Big integers, rounded powers of ten, and the Extended80 power tables derived from them.
+#include "numtext/bigint.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+#include "numtext/extended80.h"
+
+namespace {
+
+using numtext::RoundedPow10;
+using Big = numtext::BigUint<640>;
+
+TEST(BigUint, Arithmetic) {
+  Big a(0xFFFFFFFFFFFFFFFF);
+  a.mul(Big(0xFFFFFFFFFFFFFFFF));  // (2^64 − 1)^2 = 2^128 − 2^65 + 1
+  EXPECT_EQ(a.bit_length(), 128u);
+  EXPECT_EQ(a.bits64(0), 1u);
+  EXPECT_EQ(a.bits64(64), 0xFFFFFFFFFFFFFFFE);
+  a.add(Big(0xFFFFFFFFFFFFFFFF));  // 2^128 − 2^64
+  EXPECT_EQ(a.bits64(0), 0u);
+  EXPECT_EQ(a.bits64(60), 0xFFFFFFFFFFFFFFF0);
+  EXPECT_FALSE(a.any_below(64));
+  EXPECT_TRUE(a.any_below(65));
+  EXPECT_TRUE(a.bit(64));
+  EXPECT_FALSE(a.bit(63));
+  a.sub(Big::pow2(127));
+  EXPECT_EQ(a.bits64(64), 0x7FFFFFFFFFFFFFFF);
+  EXPECT_EQ(compare(a, Big::pow2(127)), -1);
+  EXPECT_EQ(compare(Big::pow2(127), a), 1);
+  EXPECT_EQ(compare(a, a), 0);
+  Big b = a;
+  b.shift_left(33);
+  EXPECT_EQ(b.bit_length(), 127u + 33u);
+  EXPECT_EQ(b.bits64(33 + 64), 0x7FFFFFFFFFFFFFFF);
+  EXPECT_FALSE(b.any_below(33 + 64));
+  b.sub(b);
+  EXPECT_TRUE(b.is_zero());
+  EXPECT_EQ(b.bit_length(), 0u);
+}
+
+TEST(BigUint, PowersOfFiveAndTwo) {
+  EXPECT_EQ(Big::pow5(0).bits64(0), 1u);
+  EXPECT_EQ(Big::pow5(27).bits64(0), 7450580596923828125u);
+  const Big p = Big::pow5(28);  // 37252902984619140625 = 0x2_04FCE5E3_E2502611
+  EXPECT_EQ(p.bits64(0), 0x04FCE5E3E2502611u);
+  EXPECT_EQ(p.bits64(64), 2u);
+  Big q(1);
+  for (int i = 0; i < 300; ++i) q.mul_small(5);
+  EXPECT_EQ(compare(q, Big::pow5(300)), 0);
+  EXPECT_EQ(Big::pow2(1000).bit_length(), 1001u);
+  EXPECT_FALSE(Big::pow5(5000).lost());
+}
+
+TEST(BigUint, CapacityLossIsReported) {
+  using Small = numtext::BigUint<4>;
+  Small a = Small::pow2(127);
+  EXPECT_FALSE(a.lost());
+  a.mul_small(2);
+  EXPECT_TRUE(a.lost());
+  Small b = Small::pow2(100);
+  b.mul(Small::pow2(40));
+  EXPECT_TRUE(b.lost());
+  Small c = Small::pow2(120);
+  c.shift_left(8);
+  EXPECT_TRUE(c.lost());
+}
+
+// Expected values from an independent rational-arithmetic model.
+TEST(RoundedPow10, Values) {
+  struct Case {
+    std::int32_t k;
+    std::int32_t bits;
+    RoundedPow10 expected;
+  };
+  const Case cases[] = {
+      {0, 64, {0x0, 0x8000000000000000, -63}},
+      {1, 2, {0x0, 0x0000000000000002, 2}},  // 5 = 101b: a tie, kept even
+      {2, 4, {0x0, 0x000000000000000C, 3}},
+      {3, 64, {0x0, 0xFA00000000000000, -54}},
+      {23, 64, {0x0, 0xA968163F0A57B400, 13}},
+      {27, 64, {0x0, 0xCECB8F27F4200F3A, 26}},
+      {28, 64, {0x0, 0x813F3978F8940984, 30}},
+      {55, 80, {0xD0CF, 0x4B50CFE20765FFF5, 103}},
+      {308, 64, {0x0, 0x8E679C2F5E44FF8F, 960}},
+      {1, 1, {0x0, 0x0000000000000001, 3}},
+      {-1, 1, {0x0, 0x0000000000000001, -3}},  // 1.6 × 2^-4 carries to 2^-3
+      {-1, 64, {0x0, 0xCCCCCCCCCCCCCCCD, -67}},
+      {-1, 80, {0xCCCC, 0xCCCCCCCCCCCCCCCD, -83}},
+      {-22, 53, {0x0, 0x001E392010175EE6, -126}},
+      {-308, 64, {0x0, 0xE61ACF033D1A45DF, -1087}},
+      {-324, 64, {0x0, 0xCF42894A5DCE35EA, -1140}},
+      {4096, 80, {0xC460, 0x52028A20979AC94C, 13527}},
+      {-4096, 80, {0xA6DD, 0x04C8D2CE9FDE2DE4, -13686}},
+      {5000, 128, {0xC78820040D9443CF, 0x1647F794D8771866, 16482}},
+      {-5000, 128, {0xA43978D593B68F3F, 0x4485E2694F9F29EF, -16737}},
+      {17, 128, {0xB1A2BC2EC5000000, 0x0000000000000000, -71}},
+      {-3, 127, {0x4189374BC6A7EF9D, 0xB22D0E5604189375, -136}},
+      {333, 65, {0x1, 0x267C6F4A699755CF, 1042}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(numtext::rounded_pow10(c.k, c.bits), c.expected) << c.k << ' ' << c.bits;
+  }
+}
+
+// Whether sig × 2^t is 10^p (p may be negative) rounded to nearest with the given significand
+// width: checked by multiplication only, 10^|p| formed by repeated multiplication by ten.
+// Returns -1 when not nearest, 0 when exact, 1 when rounded.
+int check_nearest(std::uint64_t high, std::uint64_t low, std::int32_t t, std::int32_t p,
+                  std::size_t width) {
+  Big sig(high);
+  sig.shift_left(64);
+  sig.add(Big(low));
+  if (sig.bit_length() != width) return -1;
+  Big ten(1);
+  for (std::int32_t i = 0; i < (p < 0 ? -p : p); ++i) ten.mul_small(10);
+  // Compare |2·sig·2^t − 2·10^p| with 2^t, everything scaled to integers.
+  Big lhs = sig;  // 2·sig·2^t, scaled
+  Big rhs;        // 2·10^p, scaled
+  Big unit;       // 2^t, scaled
+  if (p >= 0) {
+    // Scale by 2^-min(t, 0).
+    const std::int32_t down = t < 0 ? -t : 0;
+    lhs.shift_left(static_cast<std::size_t>(1 + t + down));
+    rhs = ten;
+    rhs.shift_left(static_cast<std::size_t>(1 + down));
+    unit = Big::pow2(static_cast<std::size_t>(t + down));
+  } else {
+    // sig·2^t ≈ 10^p with t < 0: compare |2·sig·10^-p − 2^(1−t)| with 10^-p.
+    lhs.mul(ten);
+    lhs.shift_left(1);
+    rhs = Big::pow2(static_cast<std::size_t>(1 - t));
+    unit = ten;
+  }
+  if (lhs.lost() || rhs.lost() || unit.lost()) return -1;
+  Big diff = compare(lhs, rhs) >= 0 ? lhs : rhs;
+  diff.sub(compare(lhs, rhs) >= 0 ? rhs : lhs);
+  if (diff.is_zero()) return 0;
+  return compare(diff, unit) < 0 ? 1 : -1;  // no ties among powers of ten here
+}
+
+TEST(PowerTables, EveryEntryIsTheNearest80BitValue) {
+  for (const bool negative : {false, true}) {
+    std::int32_t step = 1;
+    for (int group = 0; group <= 4; ++group, step *= 8) {
+      for (int digit = 1; digit <= (group == 4 ? 1 : 7); ++digit) {
+        const std::int32_t p = (negative ? -1 : 1) * digit * step;
+        const numtext::Extended80 e = numtext::pow10_entry(negative, group, digit);
+        EXPECT_FALSE(e.sign);
+        const int r = check_nearest(e.significand_high, e.significand_low,
+                                    std::int32_t{e.exponent} - numtext::kExtendedScale, p, 80);
+        const bool exact = p > 0 && (p <= 8 || p == 16 || p == 24 || p == 32);
+        EXPECT_EQ(r, exact ? 0 : 1) << "10^" << p;
+      }
+    }
+  }
+}
+
+// A table of the kind the calculation module builds: 309 entries in one constant expression.
+constexpr auto kPow10Table = [] {
+  std::array<RoundedPow10, 309> table{};
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    table[k] = numtext::rounded_pow10(static_cast<std::int32_t>(k), 64);
+  }
+  return table;
+}();
+
+TEST(RoundedPow10, ConstantTableOf64BitPowers) {
+  for (std::size_t k = 0; k < kPow10Table.size(); ++k) {
+    const RoundedPow10& r = kPow10Table[k];
+    EXPECT_EQ(r.high, 0u);
+    const int check = check_nearest(0, r.low, r.exponent, static_cast<std::int32_t>(k), 64);
+    EXPECT_EQ(check, k <= 27 ? 0 : 1) << "10^" << k;
+  }
+}
+
+TEST(RoundedPow10, NegativePowersAt64Bits) {
+  for (std::int32_t k = 1; k <= 350; k += 7) {
+    const RoundedPow10 r = numtext::rounded_pow10(-k, 64);
+    EXPECT_EQ(check_nearest(r.high, r.low, r.exponent, -k, 64), 1) << "10^-" << k;
+  }
+}
+
+}  // namespace
