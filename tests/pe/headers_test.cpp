@@ -48,8 +48,8 @@ TEST(Imports, NameOnlySystemLibraries) {
       EXPECT_FALSE(dll.starts_with(runtime))
           << imp.dll << " is a run-time library of the compiler: link it statically";
     }
-    EXPECT_NE(std::find(system_libraries.begin(), system_libraries.end(), dll),
-              system_libraries.end())
+    EXPECT_TRUE(std::find(system_libraries.begin(), system_libraries.end(), dll) !=
+                system_libraries.end())
         << imp.dll << " is not one of the system's own libraries";
     EXPECT_FALSE(imp.functions.empty()) << imp.dll << " is imported without any function";
   }
