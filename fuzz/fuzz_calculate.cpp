@@ -117,7 +117,8 @@ void check_rounding(const std::uint8_t* data, std::size_t size) {
   // Where the literal steps overflow (the scaled value is beyond the double range) the value
   // has no digits at that place and comes back unchanged.
   const double literal = x87_round(x, digits);
-  check(std::bit_cast<std::uint64_t>(r) == std::bit_cast<std::uint64_t>(std::isfinite(literal) ? literal : x));
+  check(std::bit_cast<std::uint64_t>(r) ==
+        std::bit_cast<std::uint64_t>(std::isfinite(literal) ? literal : x));
 #endif
 }
 

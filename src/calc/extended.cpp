@@ -86,7 +86,8 @@ struct Rounded {
 
 // Rounds to nearest, ties to even, in the format: once, also in its subnormal range.
 constexpr Rounded round_to(const Unrounded& u, Format f) noexcept {
-  const std::int32_t top = u.m.hi != 0 ? 127 - std::countl_zero(u.m.hi) : 63 - std::countl_zero(u.m.lo);
+  const std::int32_t top =
+      u.m.hi != 0 ? 127 - std::countl_zero(u.m.hi) : 63 - std::countl_zero(u.m.lo);
   const std::int32_t leading = top + u.scale;
   std::int32_t quantum = leading - f.precision + 1;
   if (quantum < f.min_exp - f.precision + 1) quantum = f.min_exp - f.precision + 1;
@@ -130,11 +131,15 @@ constexpr bool is_nan(Extended x) noexcept { return is_special(x) && (x.signific
 constexpr bool is_inf(Extended x) noexcept { return is_special(x) && (x.significand << 1) == 0; }
 constexpr bool is_zero(Extended x) noexcept { return !is_special(x) && x.significand == 0; }
 
-constexpr Extended signed_zero(bool neg) noexcept { return {0, neg ? std::uint16_t{0x8000} : std::uint16_t{0}}; }
+constexpr Extended signed_zero(bool neg) noexcept {
+  return {0, neg ? std::uint16_t{0x8000} : std::uint16_t{0}};
+}
 constexpr Extended infinity(bool neg) noexcept {
   return {integer_bit, static_cast<std::uint16_t>(neg ? 0xFFFF : max_biased)};
 }
-constexpr Extended quieted(Extended x) noexcept { return {x.significand | quiet_bit, x.sign_exponent}; }
+constexpr Extended quieted(Extended x) noexcept {
+  return {x.significand | quiet_bit, x.sign_exponent};
+}
 
 // The NaN an operation with a NaN operand gives: a quiet NaN over a signalling one, then the
 // larger significand, then the positive sign.
@@ -274,15 +279,22 @@ Extended add(Extended a, Extended b) noexcept {
     sum = {(sum.hi >> 1) | integer_bit, (sum.lo >> 1) | (sum.hi << 63)};
     return pack(round_to({big_negative, sum, sticky || lost, scale + 1}, extended_format));
   }
-  if (!sticky && wide_small.hi == wide_big.hi && wide_small.lo == wide_big.lo) return signed_zero(false);
+  if (!sticky && wide_small.hi == wide_big.hi && wide_small.lo == wide_big.lo)
+    return signed_zero(false);
   // With bits lost below the window the true difference lies strictly between m - 1 and m.
   Wide difference = sub_wide(wide_big, wide_small);
   if (sticky) difference = sub_wide(difference, {0, 1});
   return pack(round_to({big_negative, difference, sticky, scale}, extended_format));
 }
 
-double mul_stored(double a, double b) noexcept { return to_double(mul(from_double(a), from_double(b))); }
-double div_stored(double a, double b) noexcept { return to_double(div(from_double(a), from_double(b))); }
-double add_stored(double a, double b) noexcept { return to_double(add(from_double(a), from_double(b))); }
+double mul_stored(double a, double b) noexcept {
+  return to_double(mul(from_double(a), from_double(b)));
+}
+double div_stored(double a, double b) noexcept {
+  return to_double(div(from_double(a), from_double(b)));
+}
+double add_stored(double a, double b) noexcept {
+  return to_double(add(from_double(a), from_double(b)));
+}
 
 }  // namespace calc

@@ -12,6 +12,9 @@
 // masked (overflow gives an infinity, underflow a denormal or zero, invalid operations the
 // default NaN FFFF C000000000000000, division by zero an infinity).
 //
+// Operands are values from_double, the arithmetic and the power table give; the encodings the
+// unit does not support (unnormals, pseudo-denormals, pseudo-NaNs) are not given a meaning here.
+//
 // NaN operands propagate quieted; given two NaNs the result is the one with the larger
 // significand (the positive one when the significands are equal).
 //
@@ -22,7 +25,8 @@
 //
 //   to_double(mul(from_double(3807.0), from_double(0.105)))
 //       == 399.7350000000000136424205265939235687255859375    (bits 4078FBC28F5C28F6)
-//   whereas the double nearest to the exact product is 399.734999999999956799... (…28F5).
+//   whereas a single rounding of the exact product gives
+//   399.73499999999995679900166578590869903564453125 (bits 4078FBC28F5C28F5).
 //   to_double(mul(from_double(inf), from_double(0.0)))   bits FFF8000000000000
 //   to_double(div(from_double(1.0), from_double(-0.0)))  == -inf
 #include <cstdint>

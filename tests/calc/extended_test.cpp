@@ -26,9 +26,12 @@ enum class Op { mul, div, add };
 
 double stored(Op op, double a, double b) {
   switch (op) {
-    case Op::mul: return calc::mul_stored(a, b);
-    case Op::div: return calc::div_stored(a, b);
-    case Op::add: return calc::add_stored(a, b);
+    case Op::mul:
+      return calc::mul_stored(a, b);
+    case Op::div:
+      return calc::div_stored(a, b);
+    case Op::add:
+      return calc::add_stored(a, b);
   }
   return 0.0;
 }
@@ -41,10 +44,12 @@ struct StoredCase {
 
 // Operands and results as double bit patterns.
 const StoredCase stored_cases[] = {
-    {Op::mul, bits(3807.0), bits(0.105), 0x4078FBC28F5C28F6, "double rounding: above the exact product"},
+    {Op::mul, bits(3807.0), bits(0.105), 0x4078FBC28F5C28F6,
+     "double rounding: above the exact product"},
     {Op::mul, bits(0.08), bits(10000.0), bits(800.0), "the starting inputs' t1"},
     {Op::div, bits(800.0), bits(365.0), bits(2.191780821917808), "the starting inputs' t2"},
-    {Op::mul, bits(2.191780821917808), bits(7.0), bits(15.342465753424657), "the starting inputs' t3"},
+    {Op::mul, bits(2.191780821917808), bits(7.0), bits(15.342465753424657),
+     "the starting inputs' t3"},
     {Op::div, bits(8.0), bits(100.0), bits(0.08), "percent to fraction"},
     {Op::div, bits(-8.0), bits(100.0), bits(-0.08), "negative rate"},
     {Op::mul, bits(inf), bits(0.0), 0xFFF8000000000000, "inf x 0: the default NaN"},
@@ -58,8 +63,10 @@ const StoredCase stored_cases[] = {
     {Op::mul, bits(1e308), bits(10.0), bits(inf), "overflow on the store"},
     {Op::mul, bits(-1e308), bits(1e308), bits(-inf), "negative overflow"},
     {Op::add, bits(DBL_MAX), bits(DBL_MAX), bits(inf), "sum beyond the double range"},
-    {Op::mul, 0x0000000000000001, bits(0.5), 0x0000000000000000, "half the least subnormal: tie to even"},
-    {Op::mul, 0x8000000000000001, bits(0.75), 0x8000000000000001, "three quarters rounds up, sign kept"},
+    {Op::mul, 0x0000000000000001, bits(0.5), 0x0000000000000000,
+     "half the least subnormal: tie to even"},
+    {Op::mul, 0x8000000000000001, bits(0.75), 0x8000000000000001,
+     "three quarters rounds up, sign kept"},
     {Op::mul, 0x8000000000000001, bits(0.25), 0x8000000000000000, "underflow to a negative zero"},
     {Op::mul, 0x0000000000000003, bits(0.5), 0x0000000000000002, "1.5 units: tie to even"},
     {Op::div, bits(DBL_MIN), bits(3.0), 0x0005555555555555, "subnormal quotient, rounded once"},
@@ -67,16 +74,22 @@ const StoredCase stored_cases[] = {
     {Op::add, bits(-0.0), bits(-0.0), bits(-0.0), "-0 + -0"},
     {Op::add, bits(-0.0), bits(0.0), bits(0.0), "-0 + +0"},
     {Op::add, bits(1.0), bits(0x1p-53), bits(1.0), "half an ulp: tie to even"},
-    {Op::add, bits(1.0), 0x3CA0200000000000, 0x3FF0000000000001, "above half an ulp, seen by both roundings"},
-    {Op::add, bits(1.0), 0x3CA0000000000001, 0x3FF0000000000000, "above half an ulp only below 64 bits"},
-    // 1 + 2^-53 + 2^-117: the extended sum is 1 + 2^-53 exactly (a tie for the store), so the
+    {Op::add, bits(1.0), 0x3CA0200000000000, 0x3FF0000000000001,
+     "above half an ulp, seen by both roundings"},
+    {Op::add, bits(1.0), 0x3CA0000000000001, 0x3FF0000000000000,
+     "above half an ulp only below 64 bits"},
+    // 1 + 2^-53 + 2^-105: the extended sum is 1 + 2^-53 exactly (a tie for the store), so the
     // double rounding goes to even (1) where a single rounding would go up (1 + 2^-52).
-    {Op::add, bits(1.0 + 0x1p-52), bits(-0x1p-53 + 0x1p-105), bits(1.0), "tie after the first rounding"},
+    {Op::add, bits(1.0 + 0x1p-52), bits(-0x1p-53 + 0x1p-105), bits(1.0),
+     "tie after the first rounding"},
     {Op::add, 0x7FF4000000000001, bits(1.0), 0x7FFC000000000001, "signalling NaN comes out quiet"},
     {Op::mul, bits(2.0), 0xFFF8000000000123, 0xFFF8000000000123, "NaN payload and sign kept"},
-    {Op::add, 0x7FF8000000000001, 0xFFF8000000000002, 0xFFF8000000000002, "two NaNs: larger significand"},
-    {Op::div, 0xFFF8000000000005, 0x7FF8000000000005, 0x7FF8000000000005, "equal significands: positive"},
-    {Op::mul, 0x7FF0000000000001, 0xFFF8000000000000, 0x7FF8000000000001, "loaded NaNs are both quiet"},
+    {Op::add, 0x7FF8000000000001, 0xFFF8000000000002, 0xFFF8000000000002,
+     "two NaNs: larger significand"},
+    {Op::div, 0xFFF8000000000005, 0x7FF8000000000005, 0x7FF8000000000005,
+     "equal significands: positive"},
+    {Op::mul, 0x7FF0000000000001, 0xFFF8000000000000, 0x7FF8000000000001,
+     "loaded NaNs are both quiet"},
 };
 
 TEST(ExtendedStored, Cases) {
@@ -104,7 +117,8 @@ TEST(Extended, LoadIsExact) {
     EXPECT_EQ(calc::from_double(from_bits(c.in)), c.expected) << std::hex << c.in;
     const bool signalling = (c.in & 0x7FF8000000000000) == 0x7FF0000000000000 && (c.in << 12) != 0;
     if (!signalling) {
-      EXPECT_EQ(bits(calc::to_double(calc::from_double(from_bits(c.in)))), c.in) << std::hex << c.in;
+      EXPECT_EQ(bits(calc::to_double(calc::from_double(from_bits(c.in)))), c.in)
+          << std::hex << c.in;
     }
   }
 }
@@ -115,8 +129,10 @@ TEST(Extended, ExtendedResultsBeforeTheStore) {
   EXPECT_EQ(p, (Extended{0xC8FFFFFFFFFFFA00, 0x4005}));
   EXPECT_EQ(bits(calc::to_double(p)), bits(100.49999999999998579));
   // 1/3 to 64 bits, rounded down; 2/3 rounded up.
-  EXPECT_EQ(calc::div(calc::from_double(1.0), calc::from_double(3.0)), (Extended{0xAAAAAAAAAAAAAAAB, 0x3FFD}));
-  EXPECT_EQ(calc::div(calc::from_double(2.0), calc::from_double(3.0)), (Extended{0xAAAAAAAAAAAAAAAB, 0x3FFE}));
+  EXPECT_EQ(calc::div(calc::from_double(1.0), calc::from_double(3.0)),
+            (Extended{0xAAAAAAAAAAAAAAAB, 0x3FFD}));
+  EXPECT_EQ(calc::div(calc::from_double(2.0), calc::from_double(3.0)),
+            (Extended{0xAAAAAAAAAAAAAAAB, 0x3FFE}));
   // Extended overflow and underflow.
   const Extended huge{0x8000000000000000, 0x7FFE}, tiny{0x8000000000000000, 0x0001};
   EXPECT_EQ(calc::mul(huge, calc::from_double(-2.0)), (Extended{0x8000000000000000, 0xFFFF}));
@@ -162,9 +178,15 @@ long double x87(Op op, long double a, long double b) {
   volatile long double va = a, vb = b;
   volatile long double r = 0;
   switch (op) {
-    case Op::mul: r = va * vb; break;
-    case Op::div: r = va / vb; break;
-    case Op::add: r = va + vb; break;
+    case Op::mul:
+      r = va * vb;
+      break;
+    case Op::div:
+      r = va / vb;
+      break;
+    case Op::add:
+      r = va + vb;
+      break;
   }
   return r;
 }
@@ -177,9 +199,12 @@ double x87_store(long double v) {
 
 Extended emulated(Op op, Extended a, Extended b) {
   switch (op) {
-    case Op::mul: return calc::mul(a, b);
-    case Op::div: return calc::div(a, b);
-    case Op::add: return calc::add(a, b);
+    case Op::mul:
+      return calc::mul(a, b);
+    case Op::div:
+      return calc::div(a, b);
+    case Op::add:
+      return calc::add(a, b);
   }
   return {};
 }
@@ -195,13 +220,22 @@ class Operands {
     const std::uint64_t r = rng_();
     switch (r % 8) {
       case 0:
-      case 1: return from_bits(rng_());
-      case 2: return from_bits(sign() | exponent(r) | (short_significand() & mantissa_mask));
-      case 3: return from_bits(sign() | exponent(r) | run_significand());
-      case 4: return from_bits(sign() | (rng_() & mantissa_mask >> (rng_() % 52)));  // subnormal
-      case 5: return from_bits(sign() | (std::uint64_t{(r >> 8) % 2 == 0 ? 0x7FEu : 0x001u} << 52) | run_significand());
-      case 6: return special();
-      default: return from_bits(sign() | (std::uint64_t{1023 + (r >> 8) % 64 - 32} << 52) | (rng_() & mantissa_mask));
+      case 1:
+        return from_bits(rng_());
+      case 2:
+        return from_bits(sign() | exponent(r) | (short_significand() & mantissa_mask));
+      case 3:
+        return from_bits(sign() | exponent(r) | run_significand());
+      case 4:
+        return from_bits(sign() | (rng_() & mantissa_mask >> (rng_() % 52)));  // subnormal
+      case 5:
+        return from_bits(sign() | (std::uint64_t{(r >> 8) % 2 == 0 ? 0x7FEu : 0x001u} << 52) |
+                         run_significand());
+      case 6:
+        return special();
+      default:
+        return from_bits(sign() | (std::uint64_t{1023 + (r >> 8) % 64 - 32} << 52) |
+                         (rng_() & mantissa_mask));
     }
   }
 
@@ -209,15 +243,27 @@ class Operands {
   Extended next_extended() {
     const std::uint64_t r = rng_();
     const std::uint16_t s = (r & 1) != 0 ? std::uint16_t{0x8000} : std::uint16_t{0};
-    std::uint64_t sig = (r & 2) != 0 ? rng_() : run_significand() << 11 | (rng_() & 0x7FF) >> (rng_() % 12);
+    std::uint64_t sig =
+        (r & 2) != 0 ? rng_() : run_significand() << 11 | (rng_() & 0x7FF) >> (rng_() % 12);
     std::uint16_t e = 0;
     switch ((r >> 2) % 6) {
-      case 0: e = static_cast<std::uint16_t>(rng_() % 0x7FFF); break;
-      case 1: e = static_cast<std::uint16_t>(rng_() % 70); break;                 // denormal results
-      case 2: e = static_cast<std::uint16_t>(0x7FFE - rng_() % 70); break;        // overflow
-      case 3: e = static_cast<std::uint16_t>(0x3FFF + rng_() % 128 - 64); break;  // ordinary
-      case 4: e = static_cast<std::uint16_t>(0x3FFF - 1100 + rng_() % 2200); break;
-      default: return from_long(static_cast<long double>(next_double()));
+      case 0:
+        e = static_cast<std::uint16_t>(rng_() % 0x7FFF);
+        break;
+      case 1:
+        e = static_cast<std::uint16_t>(rng_() % 70);
+        break;  // denormal results
+      case 2:
+        e = static_cast<std::uint16_t>(0x7FFE - rng_() % 70);
+        break;  // overflow
+      case 3:
+        e = static_cast<std::uint16_t>(0x3FFF + rng_() % 128 - 64);
+        break;  // ordinary
+      case 4:
+        e = static_cast<std::uint16_t>(0x3FFF - 1100 + rng_() % 2200);
+        break;
+      default:
+        return from_long(static_cast<long double>(next_double()));
     }
     if (e == 0) {
       sig &= ~(std::uint64_t{1} << 63);
@@ -230,7 +276,8 @@ class Operands {
   // Extended NaNs, signalling and quiet, often with equal significands.
   Extended next_nan() {
     const std::uint64_t r = rng_();
-    std::uint64_t sig = (std::uint64_t{1} << 63) | ((r & 1) != 0 ? std::uint64_t{1} << 62 : 0) | ((rng_() % 4) << 3);
+    std::uint64_t sig = (std::uint64_t{1} << 63) | ((r & 1) != 0 ? std::uint64_t{1} << 62 : 0) |
+                        ((rng_() % 4) << 3);
     if ((sig << 1) == 0) sig |= 1;  // not the infinity
     return {sig, static_cast<std::uint16_t>((r & 2) != 0 ? 0xFFFF : 0x7FFF)};
   }
@@ -242,15 +289,24 @@ class Operands {
   std::uint64_t short_significand() { return (rng_() >> (rng_() % 64)) << (rng_() % 52); }
   std::uint64_t run_significand() {
     const unsigned a = static_cast<unsigned>(rng_() % 53), b = static_cast<unsigned>(rng_() % 53);
-    std::uint64_t ones = ((std::uint64_t{1} << (a > b ? a : b)) - 1) ^ ((std::uint64_t{1} << (a > b ? b : a)) - 1);
+    std::uint64_t ones =
+        ((std::uint64_t{1} << (a > b ? a : b)) - 1) ^ ((std::uint64_t{1} << (a > b ? b : a)) - 1);
     if ((rng_() & 1) != 0) ones = ~ones;
     return (ones ^ (rng_() % 4)) & mantissa_mask;
   }
   double special() {
-    const std::uint64_t picks[] = {0, 0x8000000000000000, 0x7FF0000000000000, 0xFFF0000000000000,
-                                   0x7FF8000000000000, 0xFFF8000000000000, 0x7FF0000000000001,
-                                   0x7FFFFFFFFFFFFFFF, 0x0000000000000001, 0x8010000000000000,
-                                   0x7FEFFFFFFFFFFFFF, 0x3FF0000000000000};
+    const std::uint64_t picks[] = {0,
+                                   0x8000000000000000,
+                                   0x7FF0000000000000,
+                                   0xFFF0000000000000,
+                                   0x7FF8000000000000,
+                                   0xFFF8000000000000,
+                                   0x7FF0000000000001,
+                                   0x7FFFFFFFFFFFFFFF,
+                                   0x0000000000000001,
+                                   0x8010000000000000,
+                                   0x7FEFFFFFFFFFFFFF,
+                                   0x3FF0000000000000};
     return from_bits(picks[rng_() % (sizeof picks / sizeof picks[0])]);
   }
   std::mt19937_64 rng_;
@@ -267,15 +323,16 @@ TEST(ExtendedAgainstX87, DoubleOperands) {
   for (int i = 0; i < rounds && failures < 10; ++i) {
     const double a = operands.next_double(), b = operands.next_double();
     for (Op op : {Op::mul, Op::div, Op::add}) {
-      const long double expected = x87(op, static_cast<long double>(a), static_cast<long double>(b));
+      const long double expected =
+          x87(op, static_cast<long double>(a), static_cast<long double>(b));
       const Extended got = emulated(op, calc::from_double(a), calc::from_double(b));
       const Extended want = from_long(expected);
       const double stored_want = x87_store(expected);
       if (got != want || bits(calc::to_double(got)) != bits(stored_want)) {
         ++failures;
-        ADD_FAILURE() << std::hex << "op " << static_cast<int>(op) << " a " << bits(a) << " b " << bits(b)
-                      << " want " << want.sign_exponent << ":" << hi_lo(want) << " got " << got.sign_exponent
-                      << ":" << hi_lo(got);
+        ADD_FAILURE() << std::hex << "op " << static_cast<int>(op) << " a " << bits(a) << " b "
+                      << bits(b) << " want " << want.sign_exponent << ":" << hi_lo(want) << " got "
+                      << got.sign_exponent << ":" << hi_lo(got);
       }
     }
     const Extended loaded = calc::from_double(a);
@@ -297,8 +354,8 @@ TEST(ExtendedAgainstX87, ExtendedOperandsAndStore) {
       const Extended got = emulated(op, a, b);
       if (got != from_long(expected) || bits(calc::to_double(got)) != bits(x87_store(expected))) {
         ++failures;
-        ADD_FAILURE() << std::hex << "op " << static_cast<int>(op) << " a " << a.sign_exponent << ":"
-                      << a.significand << " b " << b.sign_exponent << ":" << b.significand;
+        ADD_FAILURE() << std::hex << "op " << static_cast<int>(op) << " a " << a.sign_exponent
+                      << ":" << a.significand << " b " << b.sign_exponent << ":" << b.significand;
       }
     }
     if (bits(calc::to_double(a)) != bits(x87_store(to_long(a)))) {
@@ -313,14 +370,18 @@ TEST(ExtendedAgainstX87, PowersOfTenWithDoubles) {
   Operands operands(365);
   int failures = 0;
   for (int i = 0; i < rounds && failures < 10; ++i) {
-    const Extended p = calc::pow10_extended(static_cast<std::int32_t>(static_cast<unsigned>(i) % 309));
+    const Extended p =
+        calc::pow10_extended(static_cast<std::int32_t>(static_cast<unsigned>(i) % 309));
     const Extended x = calc::from_double(operands.next_double());
     const Extended products[] = {calc::mul(p, x), calc::div(x, p)};
-    const long double expected[] = {x87(Op::mul, to_long(p), to_long(x)), x87(Op::div, to_long(x), to_long(p))};
+    const long double expected[] = {x87(Op::mul, to_long(p), to_long(x)),
+                                    x87(Op::div, to_long(x), to_long(p))};
     for (int k = 0; k < 2; ++k) {
-      if (products[k] != from_long(expected[k]) || bits(calc::to_double(products[k])) != bits(x87_store(expected[k]))) {
+      if (products[k] != from_long(expected[k]) ||
+          bits(calc::to_double(products[k])) != bits(x87_store(expected[k]))) {
         ++failures;
-        ADD_FAILURE() << std::hex << k << " " << i % 309 << " " << x.sign_exponent << ":" << x.significand;
+        ADD_FAILURE() << std::hex << k << " " << i % 309 << " " << x.sign_exponent << ":"
+                      << x.significand;
       }
     }
   }
@@ -336,8 +397,8 @@ TEST(ExtendedAgainstX87, NaNOperands) {
       for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
         const long double expected = x87(op, to_long(x), to_long(y));
         ASSERT_EQ(emulated(op, x, y), from_long(expected))
-            << std::hex << static_cast<int>(op) << " " << x.sign_exponent << ":" << x.significand << " "
-            << y.sign_exponent << ":" << y.significand;
+            << std::hex << static_cast<int>(op) << " " << x.sign_exponent << ":" << x.significand
+            << " " << y.sign_exponent << ":" << y.significand;
         ASSERT_EQ(bits(calc::to_double(emulated(op, x, y))), bits(x87_store(expected)));
       }
     }

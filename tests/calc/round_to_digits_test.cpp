@@ -39,7 +39,8 @@ const Case cases[] = {
     {bits(2.675), 2, 0x400570A3D70A3D71, "2.675 -> 2.68"},
     {bits(1.015), 2, 0x3FF051EB851EB852, "1.015 -> 1.02"},
     {bits(0.285), 2, 0x3FD28F5C28F5C28F, "0.285 -> 0.29"},
-    {bits(0.0049999999999999), 2, 0x3F847AE147AE147B, "0.0049999999999999 -> 0.01: within the nudge"},
+    {bits(0.0049999999999999), 2, 0x3F847AE147AE147B,
+     "0.0049999999999999 -> 0.01: within the nudge"},
     {bits(0.4999999999995), 0, bits(1.0), "0.4999999999995 -> 1"},
     {bits(0.499999999998), 0, 0x0000000000000000, "0.499999999998 -> 0"},
     // From a scaled magnitude of 16384 on the nudge vanishes in the store.
@@ -170,10 +171,17 @@ TEST(RoundToDigits, AgainstX87Steps) {
   for (int i = 0; i < 300000 && failures < 10; ++i) {
     double x = 0;
     switch (i % 3) {
-      case 0: x = from_bits(rng()); break;
+      case 0:
+        x = from_bits(rng());
+        break;
       // Decimals with few digits: the values whose scaled form lies next to a half.
-      case 1: x = static_cast<double>(static_cast<std::int64_t>(rng() % 2000001) - 1000000) / 1000.0 + 0.0005; break;
-      default: x = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 120) - 110); break;
+      case 1:
+        x = static_cast<double>(static_cast<std::int64_t>(rng() % 2000001) - 1000000) / 1000.0 +
+            0.0005;
+        break;
+      default:
+        x = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 120) - 110);
+        break;
     }
     if (!std::isfinite(x) || x == 0 || std::fabs(x) > 1e280) continue;
     const auto n = static_cast<std::int32_t>(rng() % 41) - 20;
@@ -181,8 +189,8 @@ TEST(RoundToDigits, AgainstX87Steps) {
     const double got = calc::round_to_digits(x, n);
     if (bits(got) != bits(want)) {
       ++failures;
-      ADD_FAILURE() << std::hex << bits(x) << " " << std::dec << n << ": got " << std::hex << bits(got)
-                    << " want " << bits(want);
+      ADD_FAILURE() << std::hex << bits(x) << " " << std::dec << n << ": got " << std::hex
+                    << bits(got) << " want " << bits(want);
     }
   }
 }
