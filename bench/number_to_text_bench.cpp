@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "numtext/decimal_digits.h"
 #include "numtext/number_to_text.h"
 #include "numtext/text.h"
 
@@ -86,9 +88,34 @@ void BM_fmt_13g(benchmark::State& state) {
   set_label(state);
 }
 
+// The 18 cut-off digits alone: the table path (with its rare hand-overs) against the big-integer
+// path it falls back to, on finite nonzero random bit patterns.
+template <bool exact>
+void BM_truncated_digits(benchmark::State& state) {
+  std::vector<std::pair<std::uint64_t, int>> parts;
+  std::mt19937_64 random(3);
+  while (parts.size() < set_size) {
+    const std::uint64_t bits = random() & 0x7fffffffffffffff;
+    if (bits == 0 || bits >= 0x7ff0000000000000) continue;
+    const int biased = static_cast<int>(bits >> 52);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    parts.emplace_back(biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52),
+                       biased == 0 ? -1074 : biased - 1075);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto& [significand, exponent] = parts[i++ % set_size];
+    benchmark::DoNotOptimize(exact ? numtext::truncated_digits_exact(significand, exponent)
+                                   : numtext::truncated_digits(significand, exponent));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
 }  // namespace
 
 BENCHMARK(BM_number_to_text)->Arg(0)->Arg(1);
 BENCHMARK(BM_format_number)->Arg(0)->Arg(1);
 BENCHMARK(BM_snprintf_13g)->Arg(0)->Arg(1);
 BENCHMARK(BM_fmt_13g)->Arg(0)->Arg(1);
+BENCHMARK(BM_truncated_digits<false>);
+BENCHMARK(BM_truncated_digits<true>);
