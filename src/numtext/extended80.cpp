@@ -1,6 +1,7 @@
 #include "numtext/extended80.h"
 
 #include <array>
+#include <utility>
 
 #include "numtext/bigint.h"
 
@@ -17,21 +18,22 @@ constexpr Extended80 rounded_power(std::int32_t p) noexcept {
 // Entries 0..27 are (group, digit) = (g, d) at 7·g + d − 1; entry 28 is 10^±4096.
 using PowerTable = std::array<Extended80, 29>;
 
-constexpr PowerTable make_table(bool negative) noexcept {
-  PowerTable table{};
-  std::int32_t step = 1;
-  std::size_t i = 0;
-  for (int group = 0; group < 4; ++group, step *= 8) {
-    for (std::int32_t digit = 1; digit <= 7; ++digit) {
-      table[i++] = rounded_power(negative ? -digit * step : digit * step);
-    }
-  }
-  table[i] = rounded_power(negative ? -4096 : 4096);
-  return table;
+constexpr std::int32_t power_at(std::size_t i) noexcept {
+  return i == 28 ? 4096 : static_cast<std::int32_t>(i % 7 + 1) << (3 * (i / 7));
 }
 
-constexpr PowerTable kPositive = make_table(false);
-constexpr PowerTable kNegative = make_table(true);
+// One constant per entry, so that each is its own constant evaluation and stays within the
+// compilers' step limits (the largest, 10^-4096, needs a 9510-bit power of five).
+template <std::int32_t P>
+constexpr Extended80 kEntry = rounded_power(P);
+
+template <std::size_t... I>
+constexpr PowerTable make_table(bool negative, std::index_sequence<I...>) noexcept {
+  return negative ? PowerTable{kEntry<-power_at(I)>...} : PowerTable{kEntry<power_at(I)>...};
+}
+
+constexpr PowerTable kPositive = make_table(false, std::make_index_sequence<29>());
+constexpr PowerTable kNegative = make_table(true, std::make_index_sequence<29>());
 
 static_assert(kPositive[0] == Extended80{false, 16386, 0xA000, 0});           // 10
 static_assert(kPositive[7] == Extended80{false, 16409, 0xBEBC, 0x2000000000000000});  // 10^8
