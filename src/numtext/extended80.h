@@ -65,47 +65,49 @@ inline constexpr std::int32_t kExtendedScale = 16462;
   }
   if (a.exponent == 0 || b.exponent == 0 || sum <= 16319) return ext_zero(sign);
 
-  const std::uint32_t pa[5] = {
-      static_cast<std::uint32_t>(a.significand_low & 0xFFFF),
-      static_cast<std::uint32_t>((a.significand_low >> 16) & 0xFFFF),
-      static_cast<std::uint32_t>((a.significand_low >> 32) & 0xFFFF),
-      static_cast<std::uint32_t>(a.significand_low >> 48), a.significand_high};
-  const std::uint32_t pb[5] = {
-      static_cast<std::uint32_t>(b.significand_low & 0xFFFF),
-      static_cast<std::uint32_t>((b.significand_low >> 16) & 0xFFFF),
-      static_cast<std::uint32_t>((b.significand_low >> 32) & 0xFFFF),
-      static_cast<std::uint32_t>(b.significand_low >> 48), b.significand_high};
+  // With A = a4·2^64 + A1·2^32 + A0 and B alike (A1 = a3:a2, A0 = a1:a0), the fifteen piece
+  // products with i + j >= 4 add up to
+  //   T = a4·b4·2^64 + a4·(B1·2^32 + B0) + b4·(A1·2^32 + A0) + A1·B1 + a1·b3 + a3·b1,
+  // the last three being the products of the low 64-bit halves that reach 2^64 (those of A0·B0,
+  // A0·B1 and A1·B0 below it are the ten left out). Summed in three 32-bit columns.
+  const std::uint64_t a4 = a.significand_high;
+  const std::uint64_t b4 = b.significand_high;
+  const std::uint64_t a_1 = a.significand_low >> 32;
+  const std::uint64_t a_0 = a.significand_low & 0xFFFFFFFF;
+  const std::uint64_t b_1 = b.significand_low >> 32;
+  const std::uint64_t b_0 = b.significand_low & 0xFFFFFFFF;
+  const std::uint64_t cross = ((a_0 >> 16) * (b_1 >> 16)) + ((a_1 >> 16) * (b_0 >> 16));
+  const std::uint64_t p40 = a4 * b_0;  // below 2^48
+  const std::uint64_t p41 = a4 * b_1;
+  const std::uint64_t q40 = b4 * a_0;
+  const std::uint64_t q41 = b4 * a_1;
+  const std::uint64_t p11 = a_1 * b_1;
+  const std::uint64_t c0 = (p40 & 0xFFFFFFFF) + (q40 & 0xFFFFFFFF) + (p11 & 0xFFFFFFFF) + cross;
+  const std::uint64_t c1 = (p40 >> 32) + (q40 >> 32) + (p11 >> 32) + (p41 & 0xFFFFFFFF) +
+                           (q41 & 0xFFFFFFFF) + (c0 >> 32);
+  const std::uint64_t c2 = (p41 >> 32) + (q41 >> 32) + a4 * b4 + (c1 >> 32);  // below 2^32
+  // T = top·2^64 + bottom.
+  std::uint64_t top = c2;
+  std::uint64_t bottom = (c1 & 0xFFFFFFFF) << 32 | (c0 & 0xFFFFFFFF);
 
-  // Column sums of the piece products with i + j = 4 .. 8 (each below 5 × 2^32), then the
-  // carries, 16 bits at a time, into the six pieces of T.
-  std::uint64_t carry = 0;
-  std::uint32_t t[6] = {};
-  for (int column = 4; column <= 8; ++column) {
-    for (int i = column - 4; i <= 4; ++i) {
-      carry += static_cast<std::uint64_t>(pa[i]) * pb[column - i];
-    }
-    t[column - 4] = static_cast<std::uint32_t>(carry & 0xFFFF);
-    carry >>= 16;
-  }
-  t[5] = static_cast<std::uint32_t>(carry);  // below 2^16: T < 2^96
-
-  std::int32_t exponent = sum - 16382;
-  if ((t[5] & 0x8000) == 0) {
-    for (int i = 5; i > 0; --i) t[i] = ((t[i] << 1) | (t[i - 1] >> 15)) & 0xFFFF;
-    t[0] = (t[0] << 1) & 0xFFFF;
-    exponent -= 1;
-  }
-  std::uint64_t low = static_cast<std::uint64_t>(t[1]) | static_cast<std::uint64_t>(t[2]) << 16 |
-                      static_cast<std::uint64_t>(t[3]) << 32 | static_cast<std::uint64_t>(t[4]) << 48;
-  std::uint32_t high = t[5];
-  if (t[0] > 0x8000 || (t[0] == 0x8000 && (t[1] & 1) != 0)) {
-    low += 1;
-    if (low == 0) {
-      high += 1;
-      if (high == 0x10000) {
-        high = 0x8000;
-        exponent += 1;
-      }
+  // Normalise (T is at least 2^94) and round, without branches: both go either way about
+  // equally often.
+  const auto shift = static_cast<unsigned>(~top >> 31) & 1u;
+  top = (top << shift | (bottom >> 63 & shift)) & 0xFFFFFFFF;
+  bottom <<= shift;
+  std::int32_t exponent = sum - 16382 - static_cast<std::int32_t>(shift);
+  // The significand is bits 16..95 of T; bits 0..15 round it.
+  std::uint64_t high = top >> 16;
+  std::uint64_t low = top << 48 | bottom >> 16;
+  const std::uint64_t cut = bottom & 0xFFFF;
+  const std::uint64_t raise =
+      static_cast<std::uint64_t>(cut > 0x8000) | (static_cast<std::uint64_t>(cut == 0x8000) & low);
+  low += raise;
+  if (low == 0 && raise != 0) {
+    high += 1;
+    if (high == 0x10000) {
+      high = 0x8000;
+      exponent += 1;
     }
   }
   if (exponent >= kExtendedInfinityExponent) return ext_infinity(sign);
@@ -123,12 +125,10 @@ inline constexpr std::int32_t kExtendedScale = 16462;
   std::uint64_t m = static_cast<std::uint64_t>(x.significand_high) << 37 | x.significand_low >> 27;
   const bool half = ((x.significand_low >> 26) & 1) != 0;
   const bool rest = (x.significand_low & 0x3FFFFFF) != 0;
-  if (half && rest) {
-    m += 1;
-    if (m == std::uint64_t{1} << 53) {
-      m = std::uint64_t{1} << 52;
-      e += 1;
-    }
+  m += static_cast<std::uint64_t>(half && rest);
+  if (m == std::uint64_t{1} << 53) {
+    m = std::uint64_t{1} << 52;
+    e += 1;
   }
   if (e >= 1024) return std::bit_cast<double>(sign | 0x7FF0000000000000);
   if (e < -1076) return std::bit_cast<double>(sign);

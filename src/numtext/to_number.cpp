@@ -31,21 +31,35 @@ constexpr std::uint64_t kPow10[20] = {1ull,
 
 // Reads the folded text. Single bytes below 0x80 are their own folded form, so only the rare
 // two-byte characters go through the table.
-struct Cursor {
-  const char* p;
-  const char* end;
-
-  [[nodiscard]] FoldedChar get() const noexcept {
-    if (p < end) {
-      const auto b = static_cast<unsigned char>(*p);
-      if (b - 1u < 0x7Fu) return {b, 1};
-    }
-    return fold_fullwidth(p, end);
+inline FoldedChar read(const char* p, const char* end) noexcept {
+  if (p < end) {
+    const auto b = static_cast<unsigned char>(*p);
+    if (b - 1u < 0x7Fu) return {b, 1};
   }
-};
+  return fold_fullwidth(p, end);
+}
 
 constexpr bool is_digit(unsigned char b) noexcept { return b - unsigned{'0'} < 10u; }
 constexpr bool is_space(unsigned char b) noexcept { return b == ' ' || (b >= 0x09 && b <= 0x0D); }
+
+// Eight single-byte digits at once, the first in the lowest byte (the digit runs of long texts
+// and of the usual 15 to 17 digit numbers).
+constexpr bool kEightAtOnce = std::endian::native == std::endian::little;
+
+inline std::uint64_t load8(const char* p) noexcept {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+constexpr bool all_digits(std::uint64_t v) noexcept {
+  return ((v & 0xF0F0F0F0F0F0F0F0) | (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ==
+         0x3333333333333333;
+}
+constexpr std::uint32_t value_of_eight(std::uint64_t v) noexcept {
+  v = ((v & 0x0F0F0F0F0F0F0F0F) * 2561) >> 8;
+  v = ((v & 0x00FF00FF00FF00FF) * 6553601) >> 16;
+  return static_cast<std::uint32_t>(((v & 0x0000FFFF0000FFFF) * 42949672960001) >> 32);
+}
 
 // The significant digits as they are collected: the first 19 in `head`, the next 5 (at most)
 // in `tail`, the 25th only as the digit that rounds the 24th.
@@ -71,7 +85,48 @@ struct Digits {
     ++count;
     trailing_zeros = d == 0 ? trailing_zeros + 1 : 0;
   }
+
+  // Eight digits whose ASCII bytes are `v`, when they all go into head.
+  void push8(std::uint64_t v) noexcept {
+    head = head * 100000000 + value_of_eight(v);
+    count += 8;
+    const std::uint64_t values = v - 0x3030303030303030;  // the last digit in the top byte
+    trailing_zeros = values == 0 ? trailing_zeros + 8
+                                 : static_cast<std::uint32_t>(std::countl_zero(values)) / 8;
+  }
 };
+
+// A run of digits from the first significant one on, fed to `digits`; `before_point` counts
+// them when they stand before the point. Returns where the run ends and the character there.
+struct RunEnd {
+  const char* p;
+  FoldedChar c;
+};
+
+template <bool kBeforePoint>
+RunEnd significant_digits(const char* p, const char* end, Digits& digits,
+                          std::size_t& before_point) noexcept {
+  for (;;) {
+    if (kEightAtOnce && end - p >= 8) {
+      const std::uint64_t v = load8(p);
+      if (all_digits(v)) {
+        if (digits.count <= 11) {
+          digits.push8(v);
+        } else if (digits.count < 25) {
+          for (int i = 0; i < 8; ++i) digits.push(static_cast<std::uint32_t>(p[i] - '0'));
+        }
+        if (kBeforePoint) before_point += 8;
+        p += 8;
+        continue;
+      }
+    }
+    const FoldedChar c = read(p, end);
+    if (!is_digit(c.byte)) return {p, c};
+    digits.push(c.byte - unsigned{'0'});
+    if (kBeforePoint) ++before_point;
+    p += c.width;
+  }
+}
 
 }  // namespace
 
@@ -96,45 +151,50 @@ std::size_t fold_fullwidth(std::string_view text, char* out) noexcept {
 
 ScanResult scan_number(std::string_view text) noexcept {
   ScanResult r;
-  Cursor in{text.data(), text.data() + text.size()};
-  FoldedChar c = in.get();
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  FoldedChar c = read(p, end);
   while (is_space(c.byte)) {
-    in.p += c.width;
-    c = in.get();
+    p += c.width;
+    c = read(p, end);
   }
   if (c.byte == '+' || c.byte == '-') {
     r.negative = c.byte == '-';
-    in.p += c.width;
-    c = in.get();
+    p += c.width;
+    c = read(p, end);
   }
 
   Digits digits;
   bool any_digit = false;
-  std::size_t before_point = 0;  // significant digits before the point
+  std::size_t before_point = 0;   // significant digits before the point
   std::size_t leading_zeros = 0;  // zeros after the point before the first significant digit
-  while (is_digit(c.byte)) {
+  while (c.byte == '0') {
     any_digit = true;
-    const std::uint32_t d = c.byte - unsigned{'0'};
-    if (d != 0 || digits.count != 0) {
-      ++before_point;
-      digits.push(d);
-    }
-    in.p += c.width;
-    c = in.get();
+    p += c.width;
+    c = read(p, end);
+  }
+  if (is_digit(c.byte)) {
+    any_digit = true;
+    const RunEnd run = significant_digits<true>(p, end, digits, before_point);
+    p = run.p;
+    c = run.c;
   }
   if (c.byte == '.') {
-    in.p += c.width;
-    c = in.get();
-    while (is_digit(c.byte)) {
-      any_digit = true;
-      const std::uint32_t d = c.byte - unsigned{'0'};
-      if (d != 0 || digits.count != 0) {
-        if (digits.count < 25) digits.push(d);
-      } else {
+    p += c.width;
+    c = read(p, end);
+    if (digits.count == 0) {
+      while (c.byte == '0') {
+        any_digit = true;
         ++leading_zeros;
+        p += c.width;
+        c = read(p, end);
       }
-      in.p += c.width;
-      c = in.get();
+    }
+    if (is_digit(c.byte)) {
+      any_digit = true;
+      const RunEnd run = significant_digits<false>(p, end, digits, before_point);
+      p = run.p;
+      c = run.c;
     }
   }
   if (!any_digit) return ScanResult{};
@@ -142,14 +202,13 @@ ScanResult scan_number(std::string_view text) noexcept {
 
   std::int32_t exponent = 0;
   if (c.byte == 'E' || c.byte == 'e' || c.byte == 'D' || c.byte == 'd') {
-    Cursor at = in;
-    at.p += c.width;
-    FoldedChar e = at.get();
+    const char* at = p + c.width;
+    FoldedChar e = read(at, end);
     bool negative_exponent = false;
     if (e.byte == '+' || e.byte == '-') {
       negative_exponent = e.byte == '-';
-      at.p += e.width;
-      e = at.get();
+      at += e.width;
+      e = read(at, end);
     }
     // Without a digit the letter is not part of the number.
     while (is_digit(e.byte)) {
@@ -158,8 +217,8 @@ ScanResult scan_number(std::string_view text) noexcept {
         exponent = 5201;
         break;
       }
-      at.p += e.width;
-      e = at.get();
+      at += e.width;
+      e = read(at, end);
     }
     if (negative_exponent) exponent = -exponent;
   }

@@ -347,6 +347,75 @@ TEST(ExtMul, LowProductsAreLeftOut) {
   EXPECT_EQ(numtext::ext_mul(a, b), ext(false, 16384, 0x8000, 0xFFFFFFFFFFFFFFFB));
 }
 
+// The product as the rule states it, step by step: the fifteen piece products with i + j >= 4
+// summed into T (as six 16-bit pieces), T normalised, bits 16..95 kept and rounded by bits 0..15.
+Extended80 piecewise_mul(const Extended80& a, const Extended80& b) {
+  std::uint64_t pa[5], pb[5];
+  for (int i = 0; i < 4; ++i) {
+    pa[i] = (a.significand_low >> (16 * i)) & 0xFFFF;
+    pb[i] = (b.significand_low >> (16 * i)) & 0xFFFF;
+  }
+  pa[4] = a.significand_high;
+  pb[4] = b.significand_high;
+  std::uint64_t t[7] = {};  // t[k] collects the weight 2^(16k)
+  for (int i = 0; i < 5; ++i) {
+    for (int j = 0; j < 5; ++j) {
+      if (i + j < 4) continue;
+      const std::uint64_t product = pa[i] * pb[j];
+      const int k = i + j - 4;
+      t[k] += product & 0xFFFF;
+      t[k + 1] += product >> 16;
+    }
+  }
+  for (int k = 0; k < 6; ++k) {
+    t[k + 1] += t[k] >> 16;
+    t[k] &= 0xFFFF;
+  }
+  EXPECT_EQ(t[6], 0u);  // T < 2^96
+  int exponent = a.exponent + b.exponent - 16382;
+  if ((t[5] & 0x8000) == 0) {
+    for (int k = 5; k > 0; --k) t[k] = ((t[k] << 1) | (t[k - 1] >> 15)) & 0xFFFF;
+    t[0] = (t[0] << 1) & 0xFFFF;
+    --exponent;
+  }
+  std::uint64_t low = t[1] | t[2] << 16 | t[3] << 32 | t[4] << 48;
+  std::uint64_t high = t[5];
+  if (t[0] > 0x8000 || (t[0] == 0x8000 && (t[1] & 1) != 0)) {
+    if (++low == 0 && ++high == 0x10000) {
+      high = 0x8000;
+      ++exponent;
+    }
+  }
+  return ext(a.sign != b.sign, static_cast<std::uint16_t>(exponent),
+             static_cast<std::uint16_t>(high), low);
+}
+
+TEST(ExtMul, AgreesWithThePiecewiseRule) {
+  std::uint64_t state = 0x9E3779B97F4A7C15;
+  auto next = [&state] {  // xorshift64
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  // Random significands, and ones with long runs of ones and zeros in their pieces.
+  const std::uint64_t patterns[] = {0, ~0ull, 0xFFFF0000FFFF0000, 0x0000FFFF0000FFFF,
+                                    0x8000000000000000, 0x7FFF7FFF7FFF7FFF};
+  for (int n = 0; n < 200000; ++n) {
+    const std::uint64_t r = next();
+    const bool patterned = (r & 3) == 0;
+    const std::uint64_t la = patterned ? patterns[r % 6] ^ (next() & 0xFF) : next();
+    const std::uint64_t lb = patterned ? patterns[(r >> 8) % 6] : next();
+    const auto ha = static_cast<std::uint16_t>(0x8000 | (patterned ? 0x7FFF : next()));
+    const auto hb = static_cast<std::uint16_t>(0x8000 | next());
+    const Extended80 a = ext((r >> 20) & 1, static_cast<std::uint16_t>(12000 + (next() % 8000)), ha, la);
+    const Extended80 b = ext((r >> 21) & 1, static_cast<std::uint16_t>(12000 + (next() % 8000)), hb, lb);
+    const Extended80 expected = piecewise_mul(a, b);  // exponents well inside the range
+    const Extended80 got = numtext::ext_mul(a, b);
+    ASSERT_EQ(got, expected) << std::hex << ha << ' ' << la << " × " << hb << ' ' << lb;
+  }
+}
+
 TEST(ExtMul, RangeLimits) {
   const Extended80 one = ext(false, 16383, 0x8000, 0);
   const Extended80 inf = numtext::ext_infinity(false);
