@@ -248,6 +248,11 @@ ScanResult scan_number(std::string_view text) noexcept {
       tail_length = 0;
     }
   }
+  if (tail_length == 0) {  // up to 19 digits: N is head
+    r.n_low = head;
+    r.x = x;
+    return r;
+  }
   // N = head × 10^tail_length + tail (+ 1), below 2^80.
   const auto scale = static_cast<std::uint32_t>(kPow10[tail_length]);
   const std::uint64_t p0 = (head & 0xFFFFFFFFu) * scale;

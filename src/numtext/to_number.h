@@ -36,8 +36,9 @@
 // for normal results, with the same sign, and overflows and underflows in the same places up to
 // that unit.
 //
-// Cost: one pass over the number's bytes (everything after the number is not read), no
-// allocation, no state; safe on any thread.
+// Cost: linear in the text's length (the C-text form measures the text first, then reads the
+// number's bytes once; what follows the number is not read), no allocation, no state; safe on
+// any thread.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -49,8 +50,9 @@ namespace numtext {
 // above), which no number contains. At the end of the text (a zero byte, `end`, or a lead byte
 // with nothing after it) the result is {0, 0}.
 //
-//   fold_fullwidth("\xA3\xB5") == {'5', 2}      fold_fullwidth("\xA1\xA1") == {' ', 2}
-//   fold_fullwidth("5")        == {'5', 1}      fold_fullwidth("\xD4\xBC") == {0xD4, 2}
+//   at "\xA3\xB5" (full-width 5): {'5', 2}      at "\xA1\xA1" (ideographic space): {' ', 2}
+//   at "5": {'5', 1}                           at "\xD4\xBC" (no single-byte form): {0xD4, 2}
+//   at "\xA3" followed by the end: {0, 0}
 struct FoldedChar {
   unsigned char byte;
   unsigned char width;
