@@ -1,0 +1,51 @@
+// Entry of the end-to-end driver: quenvar_e2e_driver <scenario> <Quenvar.exe> [arguments...]
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+#include "report.h"
+#include "scenarios.h"
+
+namespace {
+
+struct Entry {
+  const wchar_t* name;
+  int (*run)(const std::wstring&, const e2e::Arguments&);
+};
+
+constexpr Entry scenarios[] = {
+    {L"layout", e2e::layout},         {L"focus", e2e::focus},
+    {L"calculate", e2e::calculate},   {L"close", e2e::close},
+    {L"locale", e2e::locale},         {L"big-paste", e2e::big_paste},
+    {L"screenshot", e2e::screenshot}, {L"show", e2e::show},
+};
+
+int usage() {
+  e2e::say("usage: quenvar_e2e_driver <scenario> <path of Quenvar.exe> [arguments]");
+  e2e::say("scenarios: layout, focus, calculate, close esc|esc-hidden|box|alt-f4,");
+  e2e::say("           locale <code page>, big-paste, screenshot <png>, show <png>");
+  return 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) return usage();
+  const std::wstring name = argv[1];
+  const std::wstring exe = argv[2];
+  const e2e::Arguments args(argv + 3, argv + argc);
+  for (const Entry& entry : scenarios) {
+    if (name != entry.name) continue;
+    try {
+      return entry.run(exe, args);
+    } catch (const e2e::Abort& abort) {
+      e2e::say("FAIL " + e2e::utf8(name) + ": " + abort.what());
+      return 1;
+    } catch (const std::exception& error) {
+      e2e::say("FAIL " + e2e::utf8(name) + ": unexpected error: " + error.what());
+      return 1;
+    }
+  }
+  return usage();
+}

@@ -1,0 +1,30 @@
+// The driver's scenarios, one per sub-command. Each starts Quenvar.exe itself, acts on it through
+// real input, checks what it can see and returns the driver's exit code (0 when every check held).
+//
+//     quenvar_e2e_driver layout      <Quenvar.exe>
+//     quenvar_e2e_driver focus       <Quenvar.exe>
+//     quenvar_e2e_driver calculate   <Quenvar.exe>
+//     quenvar_e2e_driver close       <Quenvar.exe> esc|esc-hidden|box|alt-f4
+//     quenvar_e2e_driver locale      <Quenvar.exe> <expected ANSI code page>
+//     quenvar_e2e_driver big-paste   <Quenvar.exe>
+//     quenvar_e2e_driver screenshot  <Quenvar.exe> <out.png>
+//     quenvar_e2e_driver show        <Quenvar.exe> <out.png>   (prints the texts, clicks 计算)
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using Arguments = std::vector<std::wstring>;  // what follows the program's path
+
+int layout(const std::wstring& exe, const Arguments& args);
+int focus(const std::wstring& exe, const Arguments& args);
+int calculate(const std::wstring& exe, const Arguments& args);
+int close(const std::wstring& exe, const Arguments& args);
+int locale(const std::wstring& exe, const Arguments& args);
+int big_paste(const std::wstring& exe, const Arguments& args);
+int screenshot(const std::wstring& exe, const Arguments& args);
+int show(const std::wstring& exe, const Arguments& args);
+
+}  // namespace e2e

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Runs one end-to-end scenario of the driver against Quenvar.exe, in a Wine prefix and on an X
+# display of its own, and ends only what it started.
+#
+#   run-e2e.sh --work DIR --name NAME --locale LOCALE --driver DRIVER.exe --program Quenvar.exe \
+#              -- SCENARIO [ARGUMENTS...]
+#
+# DIR holds a template prefix, made once and shared under a lock (virtual desktop of 1920 x 1080,
+# font replacement for the Chinese texts, no crash dialog), which each run copies to
+# DIR/prefixes/NAME. Outputs (logs, screenshots) go to DIR/out/NAME; in the arguments @OUT@ stands
+# for that folder. The exit code is the driver's: 0 when every check held.
+# QUENVAR_E2E_KEEP=1 keeps the run's prefix for a look afterwards.
+set -uo pipefail
+
+work= name= locale= driver= program=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --work) work=$2; shift 2 ;;
+    --name) name=$2; shift 2 ;;
+    --locale) locale=$2; shift 2 ;;
+    --driver) driver=$2; shift 2 ;;
+    --program) program=$2; shift 2 ;;
+    --) shift; break ;;
+    *) echo "run-e2e.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+if [ -z "$work" ] || [ -z "$name" ] || [ -z "$locale" ] || [ -z "$driver" ] || [ -z "$program" ] || [ $# -eq 0 ]; then
+  echo "usage: run-e2e.sh --work DIR --name NAME --locale LOCALE --driver EXE --program EXE -- SCENARIO [ARGS]" >&2
+  exit 2
+fi
+
+driver_limit=${QUENVAR_E2E_TIMEOUT:-240}   # seconds for one driver run, everything included
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEARCH
+
+# Windows sees the Linux file system as drive Z:.
+winpath() { local p; p=$(realpath -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
+
+locale_dir=$(printf '%s' "$locale" | sed 's/UTF-8$/utf8/')
+if ! locale -a 2>/dev/null | grep -qx "$locale_dir"; then
+  echo "FAIL: the locale $locale is not generated on this machine (scripts/setup.sh generates it)" >&2
+  exit 1
+fi
+for tool in wine wineboot wineserver Xvfb flock timeout; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (run scripts/setup.sh)" >&2; exit 1; }
+done
+[ -f "$program" ] || { echo "FAIL: no program at $program" >&2; exit 1; }
+
+mkdir -p "$work/out" "$work/prefixes"
+work=$(realpath "$work")
+template=$work/wine-template
+out=$work/out/$name
+prefix=$work/prefixes/$name
+rm -rf "$out"
+mkdir -p "$out"
+
+# ---- the template prefix, once per build folder ---------------------------------------------
+exec 8>"$work/wine-template.lock"
+flock 8
+if [ ! -f "$template/.quenvar-template" ]; then
+  rm -rf "$template"
+  cat > "$work/wine-template.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="1920x1080"
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"SimSun"="WenQuanYi Micro Hei"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+REG
+  if ! (export WINEPREFIX=$template; unset DISPLAY
+        timeout 180 wineboot -i >"$work/wine-template.log" 2>&1 &&
+        timeout 60 wine regedit /S "$(winpath "$work/wine-template.reg")" >>"$work/wine-template.log" 2>&1 &&
+        timeout 60 wineserver -w); then
+    WINEPREFIX=$template wineserver -k 2>/dev/null
+    echo "FAIL: could not make the Wine prefix template (see $work/wine-template.log)" >&2
+    exit 1
+  fi
+  touch "$template/.quenvar-template"
+fi
+flock -u 8
+exec 8>&-
+
+# ---- this run's prefix and display ----------------------------------------------------------
+xvfb_pid=
+cleanup() {
+  WINEPREFIX=$prefix timeout 20 wineserver -k 2>/dev/null
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  [ "${QUENVAR_E2E_KEEP:-0}" = 1 ] || rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+rm -rf "$prefix"
+cp -a "$template" "$prefix"
+
+# Xvfb picks a free display itself and writes its number to the descriptor when it is ready.
+: > "$out/display"
+Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp 9>"$out/display" >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 200); do
+  [ -s "$out/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.05
+done
+if ! [ -s "$out/display" ]; then
+  echo "FAIL: Xvfb did not start (see $out/xvfb.log)" >&2
+  exit 1
+fi
+display=:$(head -n1 "$out/display")
+
+args=()
+for a in "$@"; do
+  case $a in
+    *@OUT@*) a=${a//@OUT@/$out}; args+=("$(winpath "$a")") ;;
+    *) args+=("$a") ;;
+  esac
+done
+
+echo "e2e $name: locale $locale, display $display, prefix $prefix"
+WINEPREFIX=$prefix DISPLAY=$display LC_ALL=$locale LANG=$locale \
+  timeout -k 5 "$driver_limit" wine "$driver" "${args[0]}" "$(winpath "$program")" "${args[@]:1}" \
+  2>"$out/wine-stderr.log" | tee "$out/driver.log"
+rc=${PIPESTATUS[0]}
+if [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then
+  echo "FAIL: the driver did not finish within $driver_limit s"
+fi
+if [ "$rc" -ne 0 ] && [ -s "$out/wine-stderr.log" ]; then
+  echo "-- Wine's messages (last 20 lines of $out/wine-stderr.log):"
+  tail -n 20 "$out/wine-stderr.log"
+fi
+exit "$rc"
