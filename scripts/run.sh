@@ -1,8 +1,48 @@
 #!/usr/bin/env bash
-# Builds Quenvar and runs it. For now: the command-line companion on the starting inputs.
+# Builds Quenvar.exe (the 32-bit Windows build in build/win32) and runs it under Wine.
+#
+# With a display ($DISPLAY set) the calculator opens on it, in a Wine prefix of its own
+# (build/run-prefix, made on first use, Chinese locale, CJK font), and the command returns when the
+# window is closed, with the program's exit code.
+# Without a display it runs on a private virtual display (Xvfb): the project's automation driver
+# prints the window's texts, clicks "计算", prints them again, saves a screenshot
+# (build/run/quenvar.png) and closes the window; the command exits 0 when all of that worked.
+#
+# QUENVAR_BUILD_DIR chooses another build folder than build/win32.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh native
-cmake -S . -B build/native -G Ninja >/dev/null
-cmake --build build/native --target quenvar-calc >/dev/null
-printf '10000\t7\t8\n' | build/native/src/app/quenvar-calc
+root=$PWD
+build=${QUENVAR_BUILD_DIR:-build/win32}
+
+scripts/setup.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" >/dev/null
+cmake --build "$build" --target Quenvar quenvar_e2e_driver >/dev/null
+program=$root/$build/src/app/Quenvar.exe
+driver=$root/$build/tests/e2e/quenvar_e2e_driver.exe
+
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+if [ -n "${DISPLAY:-}" ]; then
+  export WINEPREFIX=$root/build/run-prefix
+  if [ ! -f "$WINEPREFIX/.quenvar-prefix" ]; then
+    echo "Making the Wine prefix $WINEPREFIX (first run only)..."
+    mkdir -p "$WINEPREFIX"
+    LC_ALL=zh_CN.UTF-8 wineboot -i >/dev/null 2>&1
+    printf '%s\r\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+      '"SimSun"="WenQuanYi Micro Hei"' > "$WINEPREFIX/quenvar-fonts.reg"
+    wine regedit /S "Z:${WINEPREFIX//\//\\}\\quenvar-fonts.reg" >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.quenvar-prefix"
+  fi
+  echo "Quenvar is open on $DISPLAY; close its window (or press Esc) to end."
+  LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8 wine "$program"
+  exit $?
+fi
+
+echo "No display: running Quenvar on a private virtual display."
+mkdir -p build/run
+tests/e2e/run-e2e.sh --work "$root/build/run" --name show --locale zh_CN.UTF-8 \
+  --driver "$driver" --program "$program" -- show @OUT@/quenvar.png
+cp build/run/out/show/quenvar.png build/run/quenvar.png
+echo "Screenshot of the window after the click: build/run/quenvar.png"

@@ -6,7 +6,7 @@ set -euo pipefail
 
 native=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev clang
         libclang-rt-14-dev libfast-float-dev libfmt-dev)
-windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wqy-microhei imagemagick python3)
+windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wqy-microhei imagemagick python3 locales)
 
 want=("${native[@]}")
 [ "${1:-all}" = native ] || want+=("${windows[@]}")
@@ -15,9 +15,34 @@ missing=()
 for pkg in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The end-to-end tests run the program under a Chinese and an English locale (ANSI code pages 936
+# and 1252); the locales must be generated.
+locales_missing=()
+if [ "${1:-all}" != native ]; then
+  for name in en_US zh_CN; do
+    locale -a 2>/dev/null | grep -qx "$name.utf8" || locales_missing+=("$name.UTF-8")
+  done
+fi
+generate_locales() {
+  [ ${#locales_missing[@]} -eq 0 ] && return 0
+  for name in "${locales_missing[@]}"; do
+    if grep -q "^# *$name UTF-8\$" /etc/locale.gen 2>/dev/null; then
+      sed -i "s/^# *$name UTF-8\$/$name UTF-8/" /etc/locale.gen
+    elif ! grep -q "^$name UTF-8\$" /etc/locale.gen 2>/dev/null; then
+      echo "$name UTF-8" >> /etc/locale.gen
+    fi
+  done
+  locale-gen >/dev/null
+}
+
+[ ${#missing[@]} -eq 0 ] && [ ${#locales_missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
+  if [ ${#missing[@]} -eq 0 ]; then
+    echo "Quenvar's end-to-end tests need the locales ${locales_missing[*]}. As root:" >&2
+    echo "  uncomment them in /etc/locale.gen and run locale-gen" >&2
+    exit 1
+  fi
   echo "Quenvar needs these Debian packages: ${missing[*]}" >&2
   echo "Install them as root, for example:" >&2
   echo "  sudo dpkg --add-architecture i386 && sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
@@ -28,5 +53,8 @@ if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-ar
   dpkg --add-architecture i386
 fi
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+generate_locales
