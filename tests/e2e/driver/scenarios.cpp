@@ -53,8 +53,8 @@ class Session {
   }
 
   // Waits (bounded) until the focus is on `expected`; reports where it is otherwise.
-  bool expect_focus(HWND expected, const std::string& what) {
-    wait_until([&] { return app_.focus() == expected; }, short_wait);
+  bool expect_focus(HWND expected, const std::string& what, milliseconds limit = short_wait) {
+    wait_until([&] { return app_.focus() == expected; }, limit);
     const HWND actual = app_.focus();
     return report_.check(actual == expected, what, name(expected), name(actual));
   }
@@ -67,15 +67,15 @@ class Session {
   }
 
   // Clicks into a visible box, replaces its content by typing, checks that the box took it.
-  bool enter(HWND box, std::wstring_view text) {
+  bool enter(HWND box, std::wstring_view text, milliseconds limit = short_wait) {
     click(centre_of(box));
-    expect_focus(box, "focus after clicking into " + name(box));
+    expect_focus(box, "focus after clicking into " + name(box), limit);
     // Emptied first, so that the wait below cannot pass on the old content.
     select_all_and_type(L"");
-    if (!expect_content(box, L"", "emptying " + name(box))) return false;
+    if (!expect_content(box, L"", "emptying " + name(box), limit)) return false;
     if (text.empty()) return true;
     type(text);
-    return expect_content(box, text, "typing " + quoted(text) + " into " + name(box));
+    return expect_content(box, text, "typing " + quoted(text) + " into " + name(box), limit);
   }
 
   struct Outcome {
@@ -86,7 +86,7 @@ class Session {
   // Clicks 计算 and returns what 编辑框4 and 编辑框5 then hold. 编辑框5 is given a marker
   // first, so that the end of the calculation can be seen even when the result does not change.
   Outcome calculate(milliseconds limit = short_wait) {
-    const bool marked = enter(form_.result(), L"?");
+    const bool marked = enter(form_.result(), L"?", limit);
     click(centre_of(form_.button()));
     if (marked) wait_until([&] { return content_of(form_.result()) != L"?"; }, limit);
     return {content_of(form_.fraction()), content_of(form_.result())};
@@ -508,15 +508,18 @@ int locale(const std::wstring& exe, const Arguments& args) {
   return report.finish();
 }
 
-int big_paste(const std::wstring& exe, const Arguments&) {
+int big_paste(const std::wstring& exe, const Arguments& args) {
   Report report("big-paste");
   Session s(exe, report);
   const Form& f = s.form();
-  constexpr std::size_t size = 1u << 20;
+  // 1 MiB of digits and a minute for each step, unless told otherwise (to see how the time
+  // grows with the size): big-paste [digits [seconds]].
+  const std::size_t size = args.empty() ? std::size_t{1} << 20 : std::wcstoul(args[0].c_str(), nullptr, 10);
+  const milliseconds long_wait{1000 * (args.size() < 2 ? 60 : std::wcstol(args[1].c_str(), nullptr, 10))};
   std::wstring digits(size, L'0');
   for (std::size_t i = 0; i < size; ++i) digits[i] = static_cast<wchar_t>(L'1' + i % 9);
 
-  report.step("1 MiB of digits on the clipboard");
+  report.step(std::to_string(size) + " digits on the clipboard");
   {
     const std::size_t bytes = (size + 1) * sizeof(wchar_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
@@ -538,14 +541,18 @@ int big_paste(const std::wstring& exe, const Arguments&) {
   click(centre_of(f.amount()));
   s.expect_focus(f.amount(), "focus after clicking into 编辑框1");
   select_all();
+  // Ctrl+V over the selected starting text: the box then holds the pasted digits alone.
   press_with(VK_CONTROL, 'V');
-  const milliseconds long_wait{60000};
+  const auto pasted = std::chrono::steady_clock::now();
   wait_until([&] { return content_length_of(f.amount()) == static_cast<long long>(size); }, long_wait);
+  say("paste took " + std::to_string(std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - pasted).count()) + " ms");
   report.expect_int("length of 编辑框1 after the paste", static_cast<long long>(size), content_length_of(f.amount()));
   report.check(content_of(f.amount()) == digits, "编辑框1 after the paste", "the pasted digits", "other text");
 
-  report.step("计算 on a 1 MiB amount");
+  report.step("计算 on the long amount");
+  const auto started = std::chrono::steady_clock::now();
   const auto outcome = s.calculate(long_wait);
+  say("calculation took " + std::to_string(std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - started).count()) + " ms");
   report.check(responds(s.app().window(), long_wait), "window answers after the calculation", "yes", "no");
   report.check(s.app().running(), "program still running", "yes", "ended");
   // A 1048576-digit amount lies beyond the Number range: it reads as infinity, and so is the
