@@ -47,16 +47,115 @@ Extended80 pow10_entry(bool negative, int group, int digit) noexcept {
   return table[static_cast<std::size_t>(7 * group + digit - 1)];
 }
 
+#if defined(__SIZEOF_INT128__)
+namespace {
+
+// A table entry with the pieces that ext_mul_wide takes from it made ready.
+struct WideEntry {
+  std::uint64_t b4;       // bits 64..79
+  std::uint64_t low;      // bits 0..63
+  std::uint64_t low_hi;   // bits 32..63
+  std::uint64_t b1;       // bits 16..31
+  std::uint64_t b3;       // bits 48..63
+  std::int32_t exponent;
+};
+using WideTable = std::array<WideEntry, 29>;
+
+constexpr WideTable make_wide(const PowerTable& table) noexcept {
+  WideTable out{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const Extended80& e = table[i];
+    out[i] = {e.significand_high, e.significand_low, e.significand_low >> 32,
+              (e.significand_low >> 16) & 0xFFFF, e.significand_low >> 48, e.exponent};
+  }
+  return out;
+}
+
+constexpr WideTable kWidePositive = make_wide(kPositive);
+constexpr WideTable kWideNegative = make_wide(kNegative);
+
+// The chain of ext_mul_wide products with x's significand and exponent kept in registers: each
+// step is ext_mul_wide's arithmetic on the unpacked fields, T held as top (bits 64..95) and
+// bottom (bits 0..63). An infinity or a zero stays what it is through the products that would
+// follow, so the first one ends the chain.
+Extended80 scale_wide(Extended80 x, const WideTable& table, std::uint32_t k) noexcept {
+  if (x.exponent == kExtendedInfinityExponent) return ext_infinity(x.sign);
+  if (x.exponent == 0) return ext_zero(x.sign);
+  std::uint64_t a4 = x.significand_high;
+  std::uint64_t al = x.significand_low;
+  std::int32_t exponent = x.exponent;
+  for (std::size_t row = 0; k != 0; row += 7) {
+    const std::uint32_t digit = k % 8;
+    k /= 8;
+    if (digit == 0) continue;
+    const WideEntry& b = table[row + digit - 1];
+    const std::int32_t sum = exponent + b.exponent;
+    if (sum > 49149) return ext_infinity(x.sign);
+    if (sum <= 16319) return ext_zero(x.sign);
+    // T = a4·b4·2^64 + a4·B + b4·A + A1·B1 + a1·b3 + a3·b1, below 2^96.
+    const ExtWide wide = static_cast<ExtWide>(a4) * b.low + static_cast<ExtWide>(b.b4) * al;
+    const std::uint64_t cross = ((al >> 16) & 0xFFFF) * b.b3 + (al >> 48) * b.b1;
+    const std::uint64_t upper = (al >> 32) * b.low_hi;
+    std::uint64_t bottom = static_cast<std::uint64_t>(wide);
+    std::uint64_t top = static_cast<std::uint64_t>(wide >> 64) + a4 * b.b4;
+    bottom += upper;
+    top += static_cast<std::uint64_t>(bottom < upper);
+    bottom += cross;
+    top += static_cast<std::uint64_t>(bottom < cross);
+    // Bits 16..95 of T, or 15..94 when bit 95 is clear (T is at least 2^94).
+    const std::uint64_t shift = (top >> 31) ^ 1u;
+    const std::uint64_t at = 16 - shift;
+    std::uint64_t high = top >> at;
+    std::uint64_t low = top << (64 - at) | bottom >> at;
+    const std::uint64_t cut = (bottom << shift) & 0xFFFF;
+    const std::uint64_t raise =
+        static_cast<std::uint64_t>(cut > 0x8000) | (static_cast<std::uint64_t>(cut == 0x8000) & low);
+    low += raise;
+    high += static_cast<std::uint64_t>(low < raise);
+    const std::uint64_t carry = high >> 16;  // the raise left exactly 2^80
+    high >>= carry;
+    exponent = sum - 16382 - static_cast<std::int32_t>(shift) + static_cast<std::int32_t>(carry);
+    if (exponent >= kExtendedInfinityExponent) return ext_infinity(x.sign);
+    if (exponent <= 0) return ext_zero(x.sign);
+    a4 = high;
+    al = low;
+  }
+  return {x.sign, static_cast<std::uint16_t>(exponent), static_cast<std::uint16_t>(a4), al};
+}
+
+}  // namespace
+#endif
+
 Extended80 scale_by_pow10(Extended80 x, std::int32_t X) noexcept {
   // Beyond the tables' reach the product is outside the Extended80 range anyway.
   if (X > 5200) return x.exponent == 0 ? x : ext_infinity(x.sign);
   if (X < -5200) return ext_zero(x.sign);
-  const PowerTable& table = X < 0 ? kNegative : kPositive;
+  if (X == 0) return x;
   auto k = static_cast<std::uint32_t>(X < 0 ? -X : X);
-  for (std::size_t group = 0; k != 0; ++group) {
+#if defined(__SIZEOF_INT128__)
+  return scale_wide(x, X < 0 ? kWideNegative : kWidePositive, k);
+#else
+  const PowerTable& table = X < 0 ? kNegative : kPositive;
+  // Entry (g, d) is at 7·g + d − 1, which for (4, 1) is 28, 10^±4096, as well.
+  for (std::size_t row = 0; k != 0; row += 7) {
     const std::uint32_t digit = k % 8;
     k /= 8;
-    if (digit != 0) x = ext_mul(x, group == 4 ? table[28] : table[7 * group + digit - 1]);
+    if (digit != 0) x = ext_mul(x, table[row + digit - 1]);
+  }
+  return x;
+#endif
+}
+
+// The chain of products as the portable ext_mul forms them, whichever the host.
+Extended80 scale_by_pow10_portable(Extended80 x, std::int32_t X) noexcept {
+  if (X > 5200) return x.exponent == 0 ? x : ext_infinity(x.sign);
+  if (X < -5200) return ext_zero(x.sign);
+  const PowerTable& table = X < 0 ? kNegative : kPositive;
+  auto k = static_cast<std::uint32_t>(X < 0 ? -X : X);
+  for (std::size_t row = 0; k != 0; row += 7) {
+    const std::uint32_t digit = k % 8;
+    k /= 8;
+    if (digit != 0) x = ext_mul_portable(x, table[row + digit - 1]);
   }
   return x;
 }

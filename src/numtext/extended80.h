@@ -56,7 +56,10 @@ inline constexpr std::int32_t kExtendedScale = 16462;
   return {sign, kExtendedInfinityExponent, 0x8000, 0};
 }
 
-[[nodiscard]] constexpr Extended80 ext_mul(const Extended80& a, const Extended80& b) noexcept {
+// The product in 32-bit arithmetic: what 32-bit hosts use, and the reference for the wide form
+// below, which must give the same Extended80 for all operands.
+[[nodiscard]] constexpr Extended80 ext_mul_portable(const Extended80& a,
+                                                    const Extended80& b) noexcept {
   const bool sign = a.sign != b.sign;
   const std::int32_t sum = std::int32_t{a.exponent} + std::int32_t{b.exponent};
   if (a.exponent == kExtendedInfinityExponent || b.exponent == kExtendedInfinityExponent ||
@@ -115,6 +118,63 @@ inline constexpr std::int32_t kExtendedScale = 16462;
   return {sign, static_cast<std::uint16_t>(exponent), static_cast<std::uint16_t>(high), low};
 }
 
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 ExtWide;
+inline constexpr bool kExtMulWide = true;
+
+// The same product with 64 × 64 → 128-bit multiplications, on hosts whose compiler has them:
+// T = a4·b4·2^64 + a4·B + b4·A + A1·B1 + a1·b3 + a3·b1 (B, A the low 64 bits; A1, B1 their
+// upper halves), summed at once in 128 bits, then normalised and rounded without branches.
+[[nodiscard]] constexpr Extended80 ext_mul_wide(const Extended80& a, const Extended80& b) noexcept {
+  const bool sign = a.sign != b.sign;
+  const std::int32_t sum = std::int32_t{a.exponent} + std::int32_t{b.exponent};
+  if (a.exponent == kExtendedInfinityExponent || b.exponent == kExtendedInfinityExponent ||
+      sum > 49149) {
+    return ext_infinity(sign);
+  }
+  if (a.exponent == 0 || b.exponent == 0 || sum <= 16319) return ext_zero(sign);
+
+  const std::uint64_t a4 = a.significand_high;
+  const std::uint64_t b4 = b.significand_high;
+  const std::uint64_t al = a.significand_low;
+  const std::uint64_t bl = b.significand_low;
+  const std::uint64_t cross = ((al >> 16) & 0xFFFF) * (bl >> 48) + (al >> 48) * ((bl >> 16) & 0xFFFF);
+  ExtWide t = static_cast<ExtWide>(a4 * b4) << 64;
+  t += static_cast<ExtWide>(a4) * bl;
+  t += static_cast<ExtWide>(b4) * al;
+  t += static_cast<ExtWide>((al >> 32) * (bl >> 32));
+  t += cross;
+
+  // T is at least 2^94; bit 95 clear means one place left.
+  const auto shift = static_cast<std::uint32_t>(t >> 95) ^ 1u;
+  t <<= shift;
+  std::int32_t exponent = sum - 16382 - static_cast<std::int32_t>(shift);
+  const auto cut = static_cast<std::uint32_t>(t) & 0xFFFFu;
+  ExtWide s = t >> 16;
+  const auto odd = static_cast<std::uint32_t>(s) & 1u;
+  s += static_cast<std::uint32_t>(cut > 0x8000u) | (static_cast<std::uint32_t>(cut == 0x8000u) & odd);
+  // A raise out of the 80 bits leaves exactly 2^80: halve it to 2^79.
+  const auto carry = static_cast<std::uint32_t>(s >> 80);
+  s >>= carry;
+  exponent += static_cast<std::int32_t>(carry);
+  if (exponent >= kExtendedInfinityExponent) return ext_infinity(sign);
+  if (exponent <= 0) return ext_zero(sign);
+  return {sign, static_cast<std::uint16_t>(exponent), static_cast<std::uint16_t>(s >> 64),
+          static_cast<std::uint64_t>(s)};
+}
+#else
+inline constexpr bool kExtMulWide = false;
+#endif
+
+// The product that the conversion uses: the wide form where there is one.
+[[nodiscard]] constexpr Extended80 ext_mul(const Extended80& a, const Extended80& b) noexcept {
+#if defined(__SIZEOF_INT128__)
+  return ext_mul_wide(a, b);
+#else
+  return ext_mul_portable(a, b);
+#endif
+}
+
 [[nodiscard]] constexpr double ext_to_double(const Extended80& x) noexcept {
   const std::uint64_t sign = x.sign ? std::uint64_t{1} << 63 : 0;
   if (x.exponent == 0) return std::bit_cast<double>(sign);
@@ -170,5 +230,9 @@ inline constexpr std::int32_t kExtendedScale = 16462;
 // x × 10^X by the table entries, smallest power first, for X != 0 and |X| <= 5200. Beyond
 // that the result is infinity (zero staying zero) or zero, as the product would be.
 [[nodiscard]] Extended80 scale_by_pow10(Extended80 x, std::int32_t X) noexcept;
+
+// The same with every product formed by ext_mul_portable: the reference that scale_by_pow10's
+// wide form is checked against.
+[[nodiscard]] Extended80 scale_by_pow10_portable(Extended80 x, std::int32_t X) noexcept;
 
 }  // namespace numtext

@@ -29,6 +29,25 @@ constexpr std::uint64_t kPow10[20] = {1ull,
                                       1000000000000000000ull,
                                       10000000000000000000ull};
 
+// N below 2^53 with X == 0 is an integer that both the Extended80 and the double hold exactly.
+constexpr std::uint64_t kExactIntegerLimit = std::uint64_t{1} << 53;
+
+// Results that the products cannot change. With N of `length` bits, 2^(length-1) <= N <
+// 2^length, and 1233/4096 < log10(2) < 1234/4096, so
+//   N × 10^X >= 10^(X + floor((length-1)·1233/4096))  and  N × 10^X < 10^(X + floor(length·1234/4096) + 1).
+// The chain of at most five products and the cut of N change the value by a factor within
+// 1 ± 2^-60: each table entry and each rounding is off by at most 2^-80 relatively, the left-out
+// piece products lower T (at least 2^94) by less than 2^19, and the cut lowers N by less than
+// 2^-63 of itself. So
+//   - a value of at least 10^309 (about 2^1026.5) stays above 2^1024: infinity, whether the
+//     products overflow the Extended80 or ext_to_double finds E >= 1024;
+//   - a value below 10^-326 (about 2^-1082.9) stays below 2^-1078: E < -1076 even after the
+//     rounding to 53 bits, so zero, as it is when the products underflow.
+// Positive X only raise the value through the chain and negative X only lower it, so no
+// intermediate product leaves the range the other way.
+constexpr std::int32_t kInfinityFrom = 309;
+constexpr std::int32_t kZeroUpTo = -326;
+
 // Reads the folded text. Single bytes below 0x80 are their own folded form, so only the rare
 // two-byte characters go through the table.
 inline FoldedChar read(const char* p, const char* end) noexcept {
@@ -149,7 +168,10 @@ std::size_t fold_fullwidth(std::string_view text, char* out) noexcept {
   return n;
 }
 
-ScanResult scan_number(std::string_view text) noexcept {
+namespace {
+
+// The whole scan, through the folding table: any text.
+ScanResult scan_folded(std::string_view text) noexcept {
   ScanResult r;
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -268,11 +290,124 @@ ScanResult scan_number(std::string_view text) noexcept {
   return r;
 }
 
+// The scan of the usual texts, single bytes with at most 19 significant digits, where N is
+// the digits' value itself and no folding is needed. It gives up (returns false) as soon as it
+// meets what it does not handle: a byte of 0x80 or above where the number could go on (a
+// full-width character may be a digit, point, sign or letter), or a 20th significant digit;
+// scan_folded then reads the text from its start. Where it does decide, it decides as
+// scan_folded would: all digits are collected, trailing zeros of N go into X, X is the count
+// of places after the point (leading zeros there included) taken from the exponent.
+bool scan_ascii(std::string_view text, ScanResult& r) noexcept {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  auto at = [end](const char* q) noexcept -> unsigned {
+    return q < end ? static_cast<unsigned char>(*q) : 0u;
+  };
+  unsigned c = at(p);
+  while (is_space(static_cast<unsigned char>(c))) c = at(++p);
+  bool negative = false;
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    c = at(++p);
+  }
+  bool any_digit = false;
+  while (c == '0') {
+    any_digit = true;
+    c = at(++p);
+  }
+  std::uint64_t n = 0;
+  std::int64_t x = 0;
+  const char* const first = p;
+  while (c - unsigned{'0'} < 10u) {
+    if (p - first == 19) return false;
+    n = n * 10 + (c - unsigned{'0'});
+    c = at(++p);
+  }
+  auto count = static_cast<std::int32_t>(p - first);  // significant digits so far
+  if (c == '.') {
+    c = at(++p);
+    if (count == 0) {
+      const char* const zeros = p;
+      while (c == '0') c = at(++p);
+      if (p != zeros) any_digit = true;
+      x = zeros - p;
+    }
+    const char* const fraction = p;
+    if (kEightAtOnce) {
+      while (count <= 11 && end - p >= 8) {
+        const std::uint64_t v = load8(p);
+        if (!all_digits(v)) break;
+        n = n * 100000000 + value_of_eight(v);
+        count += 8;
+        p += 8;
+      }
+      c = at(p);
+    }
+    while (c - unsigned{'0'} < 10u) {
+      if (count == 19) return false;
+      n = n * 10 + (c - unsigned{'0'});
+      ++count;
+      c = at(++p);
+    }
+    x -= p - fraction;
+  }
+  if (c >= 0x80) return false;
+  if (count != 0) any_digit = true;
+  if (!any_digit) {
+    r = ScanResult{};
+    return true;
+  }
+
+  std::int32_t exponent = 0;
+  if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+    const char* q = p + 1;
+    unsigned e = at(q);
+    bool negative_exponent = false;
+    if (e == '+' || e == '-') {
+      negative_exponent = e == '-';
+      e = at(++q);
+    }
+    while (e - unsigned{'0'} < 10u) {
+      exponent = exponent * 10 + static_cast<std::int32_t>(e - unsigned{'0'});
+      if (exponent > 5200) {
+        exponent = 5201;
+        break;
+      }
+      e = at(++q);
+    }
+    if (e >= 0x80 && exponent <= 5200) return false;
+    if (negative_exponent) exponent = -exponent;
+  }
+  r.has_digits = true;
+  r.negative = negative;
+  if (n == 0) return true;  // all zeros: N = 0 keeps the sign
+  while (n % 10 == 0) {
+    n /= 10;
+    ++x;
+  }
+  r.n_low = n;
+  r.x = x + exponent;
+  return true;
+}
+
+}  // namespace
+
+ScanResult scan_number(std::string_view text) noexcept {
+  ScanResult r;
+  if (scan_ascii(text, r)) return r;
+  return scan_folded(text);
+}
+
 double scan_to_number(const ScanResult& scan) noexcept {
   if (!scan.has_digits) return 0.0;
   if (scan.n_high == 0 && scan.n_low == 0) return scan.negative ? -0.0 : 0.0;
   if (scan.x > 5200) return ext_to_double(ext_infinity(scan.negative));
   if (scan.x < -5200) return ext_to_double(ext_zero(scan.negative));
+  if (scan.x == 0 && scan.n_high == 0 && scan.n_low < kExactIntegerLimit) {
+    // Exact in the Extended80 and in the double alike.
+    const auto value = static_cast<double>(scan.n_low);
+    return scan.negative ? -value : value;
+  }
 
   // N exactly, bit 79 set.
   Extended80 v;
@@ -291,13 +426,19 @@ double scan_to_number(const ScanResult& scan) noexcept {
       low <<= shift;
     }
   }
+  const auto x = static_cast<std::int32_t>(scan.x);
+  const std::int32_t length = 80 - shift;  // N's bits: 2^(length-1) <= N < 2^length
+  if (x >= kInfinityFrom - ((length - 1) * 1233 >> 12)) {
+    return ext_to_double(ext_infinity(scan.negative));
+  }
+  if (x <= kZeroUpTo - 1 - (length * 1234 >> 12)) return ext_to_double(ext_zero(scan.negative));
   v.sign = false;
   v.exponent = static_cast<std::uint16_t>(kExtendedScale - shift);
   v.significand_high = static_cast<std::uint16_t>(high);
   v.significand_low = low;
-  if (scan.x != 0) {
+  if (x != 0) {
     v.significand_low &= ~std::uint64_t{0xFFFF};
-    v = scale_by_pow10(v, static_cast<std::int32_t>(scan.x));
+    v = scale_by_pow10(v, x);
   }
   v.sign = scan.negative;
   return ext_to_double(v);
