@@ -3,8 +3,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cwchar>
 #include <cwctype>
+#include <string>
+#include <vector>
 
 #include "automation.h"
 #include "form.h"
