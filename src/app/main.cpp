@@ -7,6 +7,8 @@
 // 0 after the window has been closed, -1 after a fatal-error report.
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "form/calculator_form.h"
 #include "ui/layer.h"
 #include "ui/win32/program.h"
@@ -38,5 +40,13 @@ int start() {
 
 }  // namespace
 }  // namespace app
+
+// The C++ runtime's default terminate handler writes the demangled type of an uncaught exception
+// to the standard error stream, which a GUI program does not have, and brings the whole
+// demangler into the program with it. Nothing here throws; should the runtime ever end the
+// program this way, it ends at once.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { ui::win32::run_program(&app::start); }

@@ -1,7 +1,8 @@
 #include "ui/win32/form_window.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <iterator>
 #include <new>
 
 #include "ui/win32/encoding.h"
@@ -130,16 +131,21 @@ Control* control_from(HWND hwnd) noexcept {
 
 FormWindow::FormWindow(const WindowRecord& record) noexcept : record_(record) {}
 
-FormWindow::~FormWindow() { delete[] controls_; }
+FormWindow::~FormWindow() {
+  for (std::size_t i = control_count_; i-- > 0;) controls_[i].~Control();
+  std::free(controls_);
+}
 
 void FormWindow::load(const WindowRecord& record) noexcept {
   if (find(record.id) != nullptr) return;
-  auto* window = new (std::nothrow) FormWindow(record);
-  auto* entry = new (std::nothrow) Entry{window, loaded};
-  if (window == nullptr || entry == nullptr) out_of_memory(sizeof(FormWindow) + sizeof(Entry));
-  loaded = entry;
+  // The layer's objects come from the process heap like its texts; a failure is reported.
+  auto* window = new (allocate(sizeof(FormWindow))) FormWindow(record);
+  loaded = new (allocate(sizeof(Entry))) Entry{window, loaded};
   if (!window->build()) {
-    if (window->hwnd_ != nullptr) DestroyWindow(window->hwnd_);
+    // A window that got as far as existing goes first; one that the system destroyed while
+    // creating it has taken its object with it.
+    if (FormWindow* built = find(record.id); built != nullptr && built->hwnd_ != nullptr)
+      DestroyWindow(built->hwnd_);
     fatal_report(0, "载入启动窗口失败");
   }
 }
@@ -153,9 +159,10 @@ FormWindow* FormWindow::find(std::int32_t id) noexcept {
 bool FormWindow::any() noexcept { return loaded != nullptr; }
 
 bool FormWindow::build() noexcept {
-  control_count_ = record_.controls.size();
-  controls_ = new (std::nothrow) Control[control_count_];
-  if (controls_ == nullptr) out_of_memory(control_count_ * sizeof(Control));
+  const std::size_t count = record_.controls.size();
+  if (count > static_cast<std::size_t>(-1) / sizeof(Control)) out_of_memory(count);
+  controls_ = static_cast<Control*>(allocate(count * sizeof(Control)));
+  for (; control_count_ < count; ++control_count_) new (&controls_[control_count_]) Control{};
   if (!create_window()) return false;
 
   // Created hidden in reverse record order; record 1 comes last and goes on top.
@@ -500,10 +507,11 @@ void FormWindow::on_nc_destroy() noexcept {
     if ((*e)->window != this) continue;
     Entry* gone = *e;
     *e = gone->next;
-    delete gone;
+    std::free(gone);
     break;
   }
-  delete this;
+  this->~FormWindow();
+  std::free(this);
   window_gone();
 }
 
@@ -601,8 +609,15 @@ void FormWindow::on_label_paint(Control& label) noexcept {
   Paint paint{label.hwnd};
   const int length = GetWindowTextLengthW(label.hwnd);
   if (length <= 0 || paint.dc() == nullptr) return;
-  Wide caption = Wide::with_length(static_cast<std::size_t>(length));
-  const int got = GetWindowTextW(label.hwnd, caption.data(), length + 1);
+  // Captions are short: the heap only for a long one.
+  wchar_t room[128];
+  Wide long_caption;
+  wchar_t* caption = room;
+  if (static_cast<std::size_t>(length) >= std::size(room)) {
+    long_caption = Wide::with_length(static_cast<std::size_t>(length));
+    caption = long_caption.data();
+  }
+  const int got = GetWindowTextW(label.hwnd, caption, length + 1);
   if (got <= 0) return;
 
   const TransLabelProperties& p = label.record->label;
@@ -615,7 +630,7 @@ void FormWindow::on_label_paint(Control& label) noexcept {
     RECT at = area;
     OffsetRect(&at, dx, dy);
     SetTextColor(paint.dc(), colour);
-    DrawTextW(paint.dc(), caption.get(), got, &at, format);
+    DrawTextW(paint.dc(), caption, got, &at, format);
   };
   const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
   const COLORREF text = colour_ref(p.text_colour);

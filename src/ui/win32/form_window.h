@@ -64,7 +64,7 @@ class FormWindow {
   bool create_window() noexcept;
   bool create_control(Control& control) noexcept;
   void stack_and_show_controls() noexcept;
-  void raise(std::span<const EventBinding> events, Event event) noexcept;
+  static void raise(std::span<const EventBinding> events, Event event) noexcept;
 
   bool translate(const MSG& msg) noexcept;
   bool translate_key(const MSG& msg) noexcept;
