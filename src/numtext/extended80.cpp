@@ -77,10 +77,10 @@ constexpr WideTable kWideNegative = make_wide(kNegative);
 // The chain of ext_mul_wide products with x's significand and exponent kept in registers: each
 // step is ext_mul_wide's arithmetic on the unpacked fields, T held as top (bits 64..95) and
 // bottom (bits 0..63). An infinity or a zero stays what it is through the products that would
-// follow, so the first one ends the chain.
+// follow, so the first one ends the chain. kInRange: the caller has made sure that no product
+// can leave the range, so its checks are left out.
+template <bool kInRange>
 Extended80 scale_wide(Extended80 x, const WideTable& table, std::uint32_t k) noexcept {
-  if (x.exponent == kExtendedInfinityExponent) return ext_infinity(x.sign);
-  if (x.exponent == 0) return ext_zero(x.sign);
   std::uint64_t a4 = x.significand_high;
   std::uint64_t al = x.significand_low;
   std::int32_t exponent = x.exponent;
@@ -90,8 +90,8 @@ Extended80 scale_wide(Extended80 x, const WideTable& table, std::uint32_t k) noe
     if (digit == 0) continue;
     const WideEntry& b = table[row + digit - 1];
     const std::int32_t sum = exponent + b.exponent;
-    if (sum > 49149) return ext_infinity(x.sign);
-    if (sum <= 16319) return ext_zero(x.sign);
+    if (!kInRange && sum > 49149) return ext_infinity(x.sign);
+    if (!kInRange && sum <= 16319) return ext_zero(x.sign);
     // T = a4·b4·2^64 + a4·B + b4·A + A1·B1 + a1·b3 + a3·b1, below 2^96.
     const ExtWide wide = static_cast<ExtWide>(a4) * b.low + static_cast<ExtWide>(b.b4) * al;
     const std::uint64_t cross = ((al >> 16) & 0xFFFF) * b.b3 + (al >> 48) * b.b1;
@@ -102,21 +102,24 @@ Extended80 scale_wide(Extended80 x, const WideTable& table, std::uint32_t k) noe
     top += static_cast<std::uint64_t>(bottom < upper);
     bottom += cross;
     top += static_cast<std::uint64_t>(bottom < cross);
-    // Bits 16..95 of T, or 15..94 when bit 95 is clear (T is at least 2^94).
+    // T is at least 2^94; bit 95 clear means one place left (T added to itself).
     const std::uint64_t shift = (top >> 31) ^ 1u;
-    const std::uint64_t at = 16 - shift;
-    std::uint64_t high = top >> at;
-    std::uint64_t low = top << (64 - at) | bottom >> at;
-    const std::uint64_t cut = (bottom << shift) & 0xFFFF;
-    const std::uint64_t raise =
-        static_cast<std::uint64_t>(cut > 0x8000) | (static_cast<std::uint64_t>(cut == 0x8000) & low);
+    const std::uint64_t mask = 0 - shift;
+    const std::uint64_t doubled = bottom & mask;
+    bottom += doubled;
+    top += (top & mask) + static_cast<std::uint64_t>(bottom < doubled);
+    // Bits 16..95 are the significand, bits 0..15 round it: raised above 0x8000, and at 0x8000
+    // when bit 16 is set, which is the carry out of cut + 0x7FFF + bit 16.
+    std::uint64_t high = top >> 16;
+    std::uint64_t low = top << 48 | bottom >> 16;
+    const std::uint64_t raise = ((bottom & 0xFFFF) + 0x7FFF + (low & 1)) >> 16;
     low += raise;
     high += static_cast<std::uint64_t>(low < raise);
-    const std::uint64_t carry = high >> 16;  // the raise left exactly 2^80
-    high >>= carry;
+    const std::uint64_t carry = high >> 16;  // the raise left exactly 2^80: make it 2^79
+    high -= carry << 15;
     exponent = sum - 16382 - static_cast<std::int32_t>(shift) + static_cast<std::int32_t>(carry);
-    if (exponent >= kExtendedInfinityExponent) return ext_infinity(x.sign);
-    if (exponent <= 0) return ext_zero(x.sign);
+    if (!kInRange && exponent >= kExtendedInfinityExponent) return ext_infinity(x.sign);
+    if (!kInRange && exponent <= 0) return ext_zero(x.sign);
     a4 = high;
     al = low;
   }
@@ -133,7 +136,18 @@ Extended80 scale_by_pow10(Extended80 x, std::int32_t X) noexcept {
   if (X == 0) return x;
   auto k = static_cast<std::uint32_t>(X < 0 ? -X : X);
 #if defined(__SIZEOF_INT128__)
-  return scale_wide(x, X < 0 ? kWideNegative : kWidePositive, k);
+  if (x.exponent == kExtendedInfinityExponent) return ext_infinity(x.sign);
+  if (x.exponent == 0) return ext_zero(x.sign);
+  const WideTable& table = X < 0 ? kWideNegative : kWidePositive;
+  // Each product moves the exponent by floor(log2 of the entry) plus 0, 1 or 2 (the product of
+  // two significands in [1, 4) and a raise into the next power of two); the entries' logs add up
+  // to at most |X|·log2(10) < |X|·851/256. Five products stay within `reach` of x's exponent,
+  // and when that keeps every exponent from 100 to 32600 no product can overflow or underflow.
+  const std::int32_t reach = static_cast<std::int32_t>(k * 851 >> 8) + 16;
+  if (x.exponent - reach >= 100 && x.exponent + reach <= 32600) {
+    return scale_wide<true>(x, table, k);
+  }
+  return scale_wide<false>(x, table, k);
 #else
   const PowerTable& table = X < 0 ? kNegative : kPositive;
   // Entry (g, d) is at 7·g + d − 1, which for (4, 1) is 28, 10^±4096, as well.

@@ -175,12 +175,45 @@ inline constexpr bool kExtMulWide = false;
 #endif
 }
 
+namespace detail {
+
+// ext_to_double's subnormal case, −1076 <= E <= −1023: the significand's bits from 2^-1074 up,
+// rounded once from all 80 bits, raised only above an exact half. The encoding takes a carry
+// into 2^-1022 by itself.
+[[nodiscard]] constexpr double ext_to_subnormal(const Extended80& x, std::uint64_t sign) noexcept {
+  const std::int32_t original = std::int32_t{x.exponent} - kExtendedBias;
+  const std::int32_t shift = -995 - original;  // 28 .. 82 low bits go
+  if (shift > 80) return std::bit_cast<double>(sign);
+  const auto s = static_cast<std::uint32_t>(shift);
+  auto bit_at = [&](std::uint32_t i) noexcept -> bool {
+    return i >= 64 ? ((x.significand_high >> (i - 64)) & 1u) != 0
+                   : ((x.significand_low >> i) & 1u) != 0;
+  };
+  auto any_below = [&](std::uint32_t i) noexcept -> bool {  // bits 0 .. i-1
+    if (i > 64) {
+      return x.significand_low != 0 ||
+             (x.significand_high & ((std::uint32_t{1} << (i - 64)) - 1)) != 0;
+    }
+    return i == 64 ? x.significand_low != 0
+                   : (x.significand_low & ((std::uint64_t{1} << i) - 1)) != 0;
+  };
+  std::uint64_t sub = 0;
+  if (s < 64) {
+    sub = x.significand_low >> s | static_cast<std::uint64_t>(x.significand_high) << (64 - s);
+  } else if (s < 80) {
+    sub = static_cast<std::uint64_t>(x.significand_high) >> (s - 64);
+  }
+  if (bit_at(s - 1) && any_below(s - 1)) sub += 1;
+  return std::bit_cast<double>(sign | sub);
+}
+
+}  // namespace detail
+
 [[nodiscard]] constexpr double ext_to_double(const Extended80& x) noexcept {
   const std::uint64_t sign = x.sign ? std::uint64_t{1} << 63 : 0;
   if (x.exponent == 0) return std::bit_cast<double>(sign);
 
-  const std::int32_t original = std::int32_t{x.exponent} - kExtendedBias;
-  std::int32_t e = original;
+  std::int32_t e = std::int32_t{x.exponent} - kExtendedBias;
   // Bits 79..27 of the significand, then the half-unit bit 26 and the rest below it.
   std::uint64_t m = static_cast<std::uint64_t>(x.significand_high) << 37 | x.significand_low >> 27;
   const bool half = ((x.significand_low >> 26) & 1) != 0;
@@ -192,33 +225,7 @@ inline constexpr bool kExtMulWide = false;
   }
   if (e >= 1024) return std::bit_cast<double>(sign | 0x7FF0000000000000);
   if (e < -1076) return std::bit_cast<double>(sign);
-  if (e <= -1023) {
-    // Subnormal: the significand's bits from 2^-1074 up, rounded once from all 80 bits. The
-    // encoding takes a carry into 2^-1022 by itself.
-    const std::int32_t shift = -995 - original;  // 28 .. 82 low bits go
-    if (shift > 80) return std::bit_cast<double>(sign);
-    const auto s = static_cast<std::uint32_t>(shift);
-    auto bit_at = [&](std::uint32_t i) noexcept -> bool {
-      return i >= 64 ? ((x.significand_high >> (i - 64)) & 1u) != 0
-                     : ((x.significand_low >> i) & 1u) != 0;
-    };
-    auto any_below = [&](std::uint32_t i) noexcept -> bool {  // bits 0 .. i-1
-      if (i > 64) {
-        return x.significand_low != 0 ||
-               (x.significand_high & ((std::uint32_t{1} << (i - 64)) - 1)) != 0;
-      }
-      return i == 64 ? x.significand_low != 0
-                     : (x.significand_low & ((std::uint64_t{1} << i) - 1)) != 0;
-    };
-    std::uint64_t sub = 0;
-    if (s < 64) {
-      sub = x.significand_low >> s | static_cast<std::uint64_t>(x.significand_high) << (64 - s);
-    } else if (s < 80) {
-      sub = static_cast<std::uint64_t>(x.significand_high) >> (s - 64);
-    }
-    if (bit_at(s - 1) && any_below(s - 1)) sub += 1;
-    return std::bit_cast<double>(sign | sub);
-  }
+  if (e <= -1023) return detail::ext_to_subnormal(x, sign);
   const auto field = static_cast<std::uint64_t>(e + 1023);
   return std::bit_cast<double>(sign | field << 52 | (m & 0x000FFFFFFFFFFFFF));
 }

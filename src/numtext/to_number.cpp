@@ -305,11 +305,10 @@ bool scan_ascii(std::string_view text, ScanResult& r) noexcept {
   };
   unsigned c = at(p);
   while (is_space(static_cast<unsigned char>(c))) c = at(++p);
-  bool negative = false;
-  if (c == '+' || c == '-') {
-    negative = c == '-';
-    c = at(++p);
-  }
+  // Signs without branches: either sign is about as likely as none.
+  const bool negative = c == '-';
+  p += static_cast<unsigned>(negative) | static_cast<unsigned>(c == '+');
+  c = at(p);
   bool any_digit = false;
   while (c == '0') {
     any_digit = true;
@@ -362,11 +361,9 @@ bool scan_ascii(std::string_view text, ScanResult& r) noexcept {
   if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
     const char* q = p + 1;
     unsigned e = at(q);
-    bool negative_exponent = false;
-    if (e == '+' || e == '-') {
-      negative_exponent = e == '-';
-      e = at(++q);
-    }
+    const bool negative_exponent = e == '-';
+    q += static_cast<unsigned>(negative_exponent) | static_cast<unsigned>(e == '+');
+    e = at(q);
     while (e - unsigned{'0'} < 10u) {
       exponent = exponent * 10 + static_cast<std::int32_t>(e - unsigned{'0'});
       if (exponent > 5200) {
@@ -376,7 +373,8 @@ bool scan_ascii(std::string_view text, ScanResult& r) noexcept {
       e = at(++q);
     }
     if (e >= 0x80 && exponent <= 5200) return false;
-    if (negative_exponent) exponent = -exponent;
+    const std::int32_t flip = -static_cast<std::int32_t>(negative_exponent);
+    exponent = (exponent ^ flip) - flip;
   }
   r.has_digits = true;
   r.negative = negative;
