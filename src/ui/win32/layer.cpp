@@ -108,7 +108,18 @@ void fatal_report(std::int32_t code, const char* message) noexcept {
   ExitProcess(static_cast<UINT>(-1));
 }
 
+void restrict_dll_search() noexcept {
+  using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+  // kernel32 is loaded into every process already: a borrowed module handle, not released.
+  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  const auto set_default = reinterpret_cast<SetDefaultDllDirectoriesFn>(
+      reinterpret_cast<void (*)()>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
+  if (set_default != nullptr && set_default(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
+  SetDllDirectoryW(L"");  // older systems: at least no DLL from the current directory
+}
+
 void run_program(int (*start_routine)()) noexcept {
+  restrict_dll_search();
   start_routine();
   end_of_program();
   ExitProcess(static_cast<UINT>(program().quit_code));

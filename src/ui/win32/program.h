@@ -10,7 +10,13 @@
 
 namespace ui::win32 {
 
-// Calls the start routine; its result (always 0) means the program is not to go on, so the
+// Limits where the process looks for DLLs that are loaded at run time to the system folder, so
+// that a DLL planted beside the program (a downloads folder, which also becomes the current
+// directory) is never picked up. A system without SetDefaultDllDirectories keeps its own search
+// order, minus the current directory. run_program calls it before anything else.
+void restrict_dll_search() noexcept;
+
+// Restricts the DLL search, then calls the start routine; its result (always 0) means the program is not to go on, so the
 // end-of-program processing follows at once: the exit list runs, the layer lets go of OLE, and
 // the process exits with the code of the quit message that ended the message loop (0 when the
 // loop never ran).
