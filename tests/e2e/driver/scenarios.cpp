@@ -548,16 +548,25 @@ int big_paste(const std::wstring& exe, const Arguments& args) {
   select_all();
   // Ctrl+V over the selected starting text: the box then holds the pasted digits alone.
   press_with(VK_CONTROL, 'V');
+  const auto ms_since = [](std::chrono::steady_clock::time_point t) {
+    return std::to_string(
+        std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - t).count());
+  };
   const auto pasted = std::chrono::steady_clock::now();
   wait_until([&] { return content_length_of(f.amount()) == static_cast<long long>(size); }, long_wait);
-  say("paste took " + std::to_string(std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - pasted).count()) + " ms");
+  say("the paste took " + ms_since(pasted) + " ms");
   report.expect_int("length of 编辑框1 after the paste", static_cast<long long>(size), content_length_of(f.amount()));
   report.check(content_of(f.amount()) == digits, "编辑框1 after the paste", "the pasted digits", "other text");
 
   report.step("计算 on the long amount");
-  const auto started = std::chrono::steady_clock::now();
-  const auto outcome = s.calculate(long_wait);
-  say("calculation took " + std::to_string(std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - started).count()) + " ms");
+  auto started = std::chrono::steady_clock::now();
+  s.enter(f.result(), L"?", long_wait);
+  say("moving the focus to 编辑框5 and typing a marker took " + ms_since(started) + " ms");
+  started = std::chrono::steady_clock::now();
+  click(centre_of(f.button()));
+  wait_until([&] { return content_of(f.result()) != L"?"; }, long_wait);
+  say("the click on 计算 took " + ms_since(started) + " ms to show a result");
+  const Session::Outcome outcome{content_of(f.fraction()), content_of(f.result())};
   report.check(responds(s.app().window(), long_wait), "window answers after the calculation", "yes", "no");
   report.check(s.app().running(), "program still running", "yes", "ended");
   // A 1048576-digit amount lies beyond the Number range: it reads as infinity, and so is the
