@@ -33,6 +33,10 @@ if [ -n "${DISPLAY:-}" ]; then
       '"SimSun"="WenQuanYi Micro Hei"' > "$WINEPREFIX/quenvar-fonts.reg"
     wine regedit /S "Z:${WINEPREFIX//\//\\}\\quenvar-fonts.reg" >/dev/null 2>&1
     wineserver -w
+    # Wine draws the caption buttons with Marlett, found only in the prefix's Fonts folder.
+    if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+      cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    fi
     touch "$WINEPREFIX/.quenvar-prefix"
   fi
   echo "Quenvar is open on $DISPLAY; close its window (or press Esc) to end."

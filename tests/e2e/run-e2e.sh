@@ -6,9 +6,9 @@
 #              -- SCENARIO [ARGUMENTS...]
 #
 # DIR holds a template prefix, made once and shared under a lock (virtual desktop of 1920 x 1080,
-# font replacement for the Chinese texts, no crash dialog), which each run copies to
-# DIR/prefixes/NAME. Outputs (logs, screenshots) go to DIR/out/NAME; in the arguments @OUT@ stands
-# for that folder. The exit code is the driver's: 0 when every check held.
+# font replacement for the Chinese texts, Marlett for the caption buttons, no crash dialog), which
+# each run copies to DIR/prefixes/NAME. Outputs (logs, screenshots) go to DIR/out/NAME; in the
+# arguments @OUT@ stands for that folder. The exit code is the driver's: 0 when every check held.
 # QUENVAR_E2E_KEEP=1 keeps the run's prefix for a look afterwards.
 set -uo pipefail
 
@@ -84,6 +84,12 @@ REG
     exit 1
   fi
   touch "$template/.quenvar-template"
+fi
+# Wine draws the caption buttons with Marlett, which it finds only in the prefix's Fonts folder;
+# without it they show as the letters "0", "1" and "r".
+marlett=$template/drive_c/windows/Fonts/marlett.ttf
+if [ ! -f "$marlett" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+  cp /usr/share/wine/fonts/marlett.ttf "$marlett"
 fi
 flock -u 8
 exec 8>&-
