@@ -317,6 +317,20 @@ bool scan_ascii(std::string_view text, ScanResult& r) noexcept {
   std::uint64_t n = 0;
   std::int64_t x = 0;
   const char* const first = p;
+  // A long run of digits is most likely over 19 of them: eight at a time, to give up soon.
+  if (kEightAtOnce && c - unsigned{'0'} < 10u && end - p >= 16) {
+    const std::uint64_t v = load8(p);
+    if (all_digits(v)) {
+      n = value_of_eight(v);
+      p += 8;
+      const std::uint64_t w = load8(p);
+      if (all_digits(w)) {
+        n = n * 100000000 + value_of_eight(w);
+        p += 8;
+      }
+      c = at(p);
+    }
+  }
   while (c - unsigned{'0'} < 10u) {
     if (p - first == 19) return false;
     n = n * 10 + (c - unsigned{'0'});

@@ -38,7 +38,10 @@
 //
 // Cost: linear in the text's length (the C-text form measures the text first, then reads the
 // number's bytes once; what follows the number is not read), no allocation, no state; safe on
-// any thread.
+// any thread. Quick paths that give the same bits as the steps above: texts of single bytes with
+// at most 19 significant digits are scanned without the folding table; N below 2^53 with X == 0
+// is the exact integer; a value certainly at or above 10^309 is ±inf and one certainly below
+// 10^-326 is ±0 without any product.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
