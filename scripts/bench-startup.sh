@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The start-up benchmark: how long Quenvar.exe takes under Wine from its process start to its
+# window being visible, against the project's empty-window program (same frame, size and
+# message loop, nothing else). Not a test: ctest never runs it, and it sets no pass mark of its
+# own beyond printing whether Quenvar's median is within 1.2 times the empty program's.
+#
+#   scripts/bench-startup.sh [--runs N] [--warmup N]     (defaults: 30 runs each, 3 warm-up)
+#
+# Builds build/win32-bench (Windows cross build, QUENVAR_BENCH=ON), makes a Wine prefix of its own
+# under build/win32-bench/startup (1920 x 1080 virtual desktop, Chinese locale), starts a private
+# Xvfb and one persistent wineserver for the whole run, then times the two programs alternately
+# (A B A B ...) with the launcher, which runs inside the same prefix. Each run's figures are kept
+# in build/win32-bench/startup/runs.tsv. Ends only the Xvfb and the wineserver it started.
+set -euo pipefail
+
+runs=30 warmup=3
+while [ $# -gt 0 ]; do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --warmup) warmup=$2; shift 2 ;;
+    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "bench-startup.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+case $runs$warmup in *[!0-9]*) echo "bench-startup.sh: --runs and --warmup take numbers" >&2; exit 2 ;; esac
+[ "$runs" -ge 1 ] || { echo "bench-startup.sh: --runs must be at least 1" >&2; exit 2; }
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+
+build=$root/build/win32-bench
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
+      -DQUENVAR_BENCH=ON -DQUENVAR_TESTS=OFF >/dev/null
+cmake --build "$build" --target Quenvar quenvar_empty_window quenvar_startup_launcher >/dev/null
+
+quenvar=$build/src/app/Quenvar.exe
+empty=$build/bench/startup/quenvar_empty_window.exe
+launcher=$build/bench/startup/quenvar_startup_launcher.exe
+
+locale=zh_CN.UTF-8
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LC_ALL=$locale LANG=$locale
+unset WINEARCH
+
+# Windows sees the Linux file system as drive Z:.
+winpath() { local p; p=$(realpath -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
+
+work=$build/startup
+prefix=$work/prefix
+mkdir -p "$work"
+export WINEPREFIX=$prefix
+
+# ---- the prefix, made once: the same desktop and fonts as the end-to-end tests' prefixes -----
+if [ ! -f "$prefix/.quenvar-startup-prefix" ]; then
+  rm -rf "$prefix"
+  cat > "$work/prefix.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="1920x1080"
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"SimSun"="WenQuanYi Micro Hei"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+REG
+  echo "making the Wine prefix $prefix"
+  if ! (unset DISPLAY
+        timeout 180 wineboot -i >"$work/prefix.log" 2>&1 &&
+        timeout 60 wine regedit /S "$(winpath "$work/prefix.reg")" >>"$work/prefix.log" 2>&1 &&
+        timeout 60 wineserver -w); then
+    timeout 20 wineserver -k 2>/dev/null || true
+    echo "FAIL: could not make the Wine prefix (see $work/prefix.log)" >&2
+    exit 1
+  fi
+  if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+    cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/marlett.ttf"
+  fi
+  touch "$prefix/.quenvar-startup-prefix"
+fi
+
+# ---- a display and one wineserver for the whole run ------------------------------------------
+xvfb_pid= server_started=0
+cleanup() {
+  if [ "$server_started" = 1 ]; then timeout 20 wineserver -k 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+
+: > "$work/display"
+Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp 9>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 200); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.05
+done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start (see $work/xvfb.log)" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
+
+# A server left over from an earlier, interrupted run of this prefix goes first.
+timeout 20 wineserver -k 2>/dev/null || true
+wineserver -p
+server_started=1
+
+# One measurement: the launcher's milliseconds on stdout, its messages in the log.
+measure() {
+  timeout -k 5 120 wine "$launcher" "$(winpath "$1")" 2>>"$work/wine-stderr.log" | tr -d '\r'
+}
+
+: > "$work/wine-stderr.log"
+echo "start-up under Wine $(wine --version 2>/dev/null | sed 's/^wine-//'), display $DISPLAY, locale $locale:" \
+     "$warmup warm-up and $runs timed runs of each, alternating"
+for _ in $(seq "$warmup"); do
+  measure "$quenvar" >/dev/null || { echo "FAIL: warm-up run of Quenvar.exe (see $work/wine-stderr.log)" >&2; exit 1; }
+  measure "$empty" >/dev/null || { echo "FAIL: warm-up run of the empty window (see $work/wine-stderr.log)" >&2; exit 1; }
+done
+
+printf 'run\tprogram\tms\n' > "$work/runs.tsv"
+for i in $(seq "$runs"); do
+  for name in Quenvar empty; do
+    if [ "$name" = Quenvar ]; then exe=$quenvar; else exe=$empty; fi
+    ms=$(measure "$exe") || { echo "FAIL: run $i of $name (see $work/wine-stderr.log)" >&2; exit 1; }
+    case $ms in ''|*[!0-9.]*) echo "FAIL: run $i of $name printed '$ms'" >&2; exit 1 ;; esac
+    printf '%s\t%s\t%s\n' "$i" "$name" "$ms" >> "$work/runs.tsv"
+  done
+done
+
+# ---- the table: median, minimum and 90th percentile (nearest rank) of each, and their ratios ---
+stats() {  # NAME -> "median min p90"
+  awk -F'\t' -v name="$1" 'NR > 1 && $2 == name { print $3 }' "$work/runs.tsv" | sort -g |
+    awk '{ v[NR] = $1 }
+         END { n = NR
+               median = n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+               r = int(0.9 * n); if (r < 0.9 * n) r++
+               printf "%.1f %.1f %.1f\n", median, v[1], v[r] }'
+}
+read -r q_median q_min q_p90 < <(stats Quenvar)
+read -r e_median e_min e_p90 < <(stats empty)
+awk -v qm="$q_median" -v qn="$q_min" -v qp="$q_p90" -v em="$e_median" -v en="$e_min" -v ep="$e_p90" \
+    -v runs="$runs" 'BEGIN {
+  printf "\n%-22s %10s %10s %10s\n", "ms to visible window", "median", "min", "p90"
+  printf "%-22s %10.1f %10.1f %10.1f\n", "Quenvar.exe", qm, qn, qp
+  printf "%-22s %10.1f %10.1f %10.1f\n", "empty window", em, en, ep
+  printf "%-22s %10.2f %10.2f %10.2f\n", "ratio", qm / em, qn / en, qp / ep
+  printf "\ngoal: median within 1.2x of the empty window: %s (%.2fx, %d runs each)\n",
+         qm <= 1.2 * em ? "met" : "missed", qm / em, runs
+}'
+echo "each run: $work/runs.tsv"
