@@ -521,6 +521,9 @@ int big_paste(const std::wstring& exe, const Arguments& args) {
   // grows with the size): big-paste [digits [seconds]].
   const std::size_t size = args.empty() ? std::size_t{1} << 20 : std::wcstoul(args[0].c_str(), nullptr, 10);
   const milliseconds long_wait{1000 * (args.size() < 2 ? 60 : std::wcstol(args[1].c_str(), nullptr, 10))};
+  // Past 309 digits the amount is beyond the Number range: it reads as infinity, and so is the
+  // return.
+  if (size < 400) report.abort("big-paste needs at least 400 digits");
   std::wstring digits(size, L'0');
   for (std::size_t i = 0; i < size; ++i) digits[i] = static_cast<wchar_t>(L'1' + i % 9);
 
@@ -528,8 +531,9 @@ int big_paste(const std::wstring& exe, const Arguments& args) {
   {
     const std::size_t bytes = (size + 1) * sizeof(wchar_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (memory == nullptr) report.abort("GlobalAlloc failed");
-    std::copy(digits.c_str(), digits.c_str() + size + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+    void* locked = memory != nullptr ? GlobalLock(memory) : nullptr;
+    if (locked == nullptr) report.abort("no memory for the clipboard text");
+    std::copy(digits.c_str(), digits.c_str() + size + 1, static_cast<wchar_t*>(locked));
     GlobalUnlock(memory);
     const bool opened = wait_until([] { return OpenClipboard(nullptr) != FALSE; }, short_wait);
     if (!opened) {
@@ -569,8 +573,6 @@ int big_paste(const std::wstring& exe, const Arguments& args) {
   const Session::Outcome outcome{content_of(f.fraction()), content_of(f.result())};
   report.check(responds(s.app().window(), long_wait), "window answers after the calculation", "yes", "no");
   report.check(s.app().running(), "program still running", "yes", "ended");
-  // A 1048576-digit amount lies beyond the Number range: it reads as infinity, and so is the
-  // return.
   report.expect_text("编辑框4", L"0.08", outcome.fraction);
   report.expect_text("编辑框5", L"1.#INF", outcome.result);
   s.close_and_expect_exit_code_0("Esc");
