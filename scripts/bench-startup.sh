@@ -4,7 +4,10 @@
 # message loop, nothing else). Not a test: ctest never runs it, and it sets no pass mark of its
 # own beyond printing whether Quenvar's median is within 1.2 times the empty program's.
 #
-#   scripts/bench-startup.sh [--runs N] [--warmup N]     (defaults: 30 runs each, 3 warm-up)
+#   scripts/bench-startup.sh [--runs N] [--warmup N] [--probe]
+#     --runs N     timed runs of each program (30); --warmup N  untimed rounds first (3)
+#     --probe      also times the probe: the empty window plus one of Quenvar.exe's start-up
+#                  steps at a time (OLE, shell32, the eleven controls, the manifest, the icon)
 #
 # Builds build/win32-bench (Windows cross build, QUENVAR_BENCH=ON), makes a Wine prefix of its own
 # under build/win32-bench/startup (1920 x 1080 virtual desktop, Chinese locale), starts a private
@@ -13,12 +16,13 @@
 # in build/win32-bench/startup/runs.tsv. Ends only the Xvfb and the wineserver it started.
 set -euo pipefail
 
-runs=30 warmup=3
+runs=30 warmup=3 probe=0
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
     --warmup) warmup=$2; shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --probe) probe=1; shift ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench-startup.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -31,11 +35,26 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/win32-bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
       -DQUENVAR_BENCH=ON -DQUENVAR_TESTS=OFF >/dev/null
-cmake --build "$build" --target Quenvar quenvar_empty_window quenvar_startup_launcher >/dev/null
+targets=(Quenvar quenvar_empty_window quenvar_startup_launcher)
+[ "$probe" = 0 ] || targets+=(quenvar_startup_probe quenvar_startup_probe_res)
+cmake --build "$build" --target "${targets[@]}" >/dev/null
 
 quenvar=$build/src/app/Quenvar.exe
 empty=$build/bench/startup/quenvar_empty_window.exe
 launcher=$build/bench/startup/quenvar_startup_launcher.exe
+probe_plain=$build/bench/startup/quenvar_startup_probe.exe
+probe_res=$build/bench/startup/quenvar_startup_probe_res.exe
+
+# What is timed: a label, then the program and its arguments. Quenvar.exe and the empty window
+# always; with --probe, the probe's steps one at a time and all together.
+labels=("Quenvar.exe" "empty window")
+commands=("$quenvar" "$empty")
+if [ "$probe" = 1 ]; then
+  labels+=("probe: nothing" "probe: ole" "probe: shell32" "probe: controls"
+           "probe: manifest" "probe: manifest+icon" "probe: manifest+controls" "probe: all")
+  commands+=("$probe_plain" "$probe_plain ole" "$probe_plain shell32" "$probe_plain controls"
+             "$probe_res" "$probe_res icon" "$probe_res controls" "$probe_res ole shell32 controls icon")
+fi
 
 locale=zh_CN.UTF-8
 export WINEDEBUG=-all
@@ -111,31 +130,38 @@ timeout 20 wineserver -k 2>/dev/null || true
 wineserver -p
 server_started=1
 
-# One measurement: the launcher's milliseconds on stdout, its messages in the log.
+# One measurement of "PROGRAM [ARGUMENTS]": the launcher's milliseconds on stdout, its messages
+# in the log.
 measure() {
-  timeout -k 5 120 wine "$launcher" "$(winpath "$1")" 2>>"$work/wine-stderr.log" | tr -d '\r'
+  local exe rest
+  read -r exe rest <<<"$1"
+  # shellcheck disable=SC2086  # the arguments are single words
+  timeout -k 5 120 wine "$launcher" "$(winpath "$exe")" $rest 2>>"$work/wine-stderr.log" | tr -d '\r'
 }
 
 : > "$work/wine-stderr.log"
 echo "start-up under Wine $(wine --version 2>/dev/null | sed 's/^wine-//'), display $DISPLAY, locale $locale:" \
      "$warmup warm-up and $runs timed runs of each, alternating"
 for _ in $(seq "$warmup"); do
-  measure "$quenvar" >/dev/null || { echo "FAIL: warm-up run of Quenvar.exe (see $work/wine-stderr.log)" >&2; exit 1; }
-  measure "$empty" >/dev/null || { echo "FAIL: warm-up run of the empty window (see $work/wine-stderr.log)" >&2; exit 1; }
+  for k in "${!labels[@]}"; do
+    measure "${commands[$k]}" >/dev/null ||
+      { echo "FAIL: warm-up run of ${labels[$k]} (see $work/wine-stderr.log)" >&2; exit 1; }
+  done
 done
 
 printf 'run\tprogram\tms\n' > "$work/runs.tsv"
 for i in $(seq "$runs"); do
-  for name in Quenvar empty; do
-    if [ "$name" = Quenvar ]; then exe=$quenvar; else exe=$empty; fi
-    ms=$(measure "$exe") || { echo "FAIL: run $i of $name (see $work/wine-stderr.log)" >&2; exit 1; }
+  for k in "${!labels[@]}"; do
+    name=${labels[$k]}
+    ms=$(measure "${commands[$k]}") || { echo "FAIL: run $i of $name (see $work/wine-stderr.log)" >&2; exit 1; }
     case $ms in ''|*[!0-9.]*) echo "FAIL: run $i of $name printed '$ms'" >&2; exit 1 ;; esac
     printf '%s\t%s\t%s\n' "$i" "$name" "$ms" >> "$work/runs.tsv"
   done
 done
 
-# ---- the table: median, minimum and 90th percentile (nearest rank) of each, and their ratios ---
-stats() {  # NAME -> "median min p90"
+# ---- the table: median, minimum and 90th percentile (nearest rank) of each, and the ratio of each
+# to the empty window ----------------------------------------------------------------------------
+stats() {  # LABEL -> "median min p90"
   awk -F'\t' -v name="$1" 'NR > 1 && $2 == name { print $3 }' "$work/runs.tsv" | sort -g |
     awk '{ v[NR] = $1 }
          END { n = NR
@@ -143,15 +169,16 @@ stats() {  # NAME -> "median min p90"
                r = int(0.9 * n); if (r < 0.9 * n) r++
                printf "%.1f %.1f %.1f\n", median, v[1], v[r] }'
 }
-read -r q_median q_min q_p90 < <(stats Quenvar)
-read -r e_median e_min e_p90 < <(stats empty)
-awk -v qm="$q_median" -v qn="$q_min" -v qp="$q_p90" -v em="$e_median" -v en="$e_min" -v ep="$e_p90" \
-    -v runs="$runs" 'BEGIN {
-  printf "\n%-22s %10s %10s %10s\n", "ms to visible window", "median", "min", "p90"
-  printf "%-22s %10.1f %10.1f %10.1f\n", "Quenvar.exe", qm, qn, qp
-  printf "%-22s %10.1f %10.1f %10.1f\n", "empty window", em, en, ep
-  printf "%-22s %10.2f %10.2f %10.2f\n", "ratio", qm / em, qn / en, qp / ep
-  printf "\ngoal: median within 1.2x of the empty window: %s (%.2fx, %d runs each)\n",
+read -r e_median e_min e_p90 < <(stats "empty window")
+printf '\n%-26s %9s %9s %9s   %s\n' "ms to visible window" median min p90 "ratio to empty (median, min, p90)"
+for k in "${!labels[@]}"; do
+  read -r m n p < <(stats "${labels[$k]}")
+  awk -v l="${labels[$k]}" -v m="$m" -v n="$n" -v p="$p" -v em="$e_median" -v en="$e_min" -v ep="$e_p90" \
+    'BEGIN { printf "%-26s %9.1f %9.1f %9.1f   %.2f %.2f %.2f\n", l, m, n, p, m / em, n / en, p / ep }'
+done
+read -r q_median _ _ < <(stats "Quenvar.exe")
+awk -v qm="$q_median" -v em="$e_median" -v runs="$runs" 'BEGIN {
+  printf "\ngoal: Quenvar.exe median within 1.2x of the empty window: %s (%.2fx, %d runs each)\n",
          qm <= 1.2 * em ? "met" : "missed", qm / em, runs
 }'
 echo "each run: $work/runs.tsv"

@@ -1,13 +1,14 @@
 // The start-up launcher: starts one program, waits until a top-level window of that process is
 // visible, prints the milliseconds that took, closes the program and checks its exit code.
 //
-//   quenvar_startup_launcher.exe [--timeout SECONDS] PROGRAM.exe
+//   quenvar_startup_launcher.exe [--timeout SECONDS] PROGRAM.exe [ARGUMENTS...]
 //     stdout: "312.418"   milliseconds from just before CreateProcessW to the first poll that
 //                         saw a visible top-level window owned by the new process
 //     exit code: 0 measured, and the program exited with code 0 after WM_CLOSE
 //                1 the program did not start, showed no window in time (it is then ended),
 //                  did not exit after WM_CLOSE, or exited with another code
 //                2 bad arguments
+// ARGUMENTS, if any, go to the program's command line after its quoted path (for the probe).
 //
 // The clock is QueryPerformanceCounter. The launcher polls with EnumWindows and Sleep(1) rather
 // than spinning: under Wine every EnumWindows is a round trip to the wineserver, which serves the
@@ -80,7 +81,8 @@ double milliseconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequenc
 }
 
 int usage() noexcept {
-  std::fputs("usage: quenvar_startup_launcher.exe [--timeout SECONDS] PROGRAM.exe\n", stderr);
+  std::fputs("usage: quenvar_startup_launcher.exe [--timeout SECONDS] PROGRAM.exe [ARGUMENTS...]\n",
+             stderr);
   return 2;
 }
 
@@ -88,18 +90,27 @@ int run() noexcept {
   const Arguments args;
   DWORD timeout_ms = 60'000;
   int next = 1;
-  if (args.count() == 4 && std::wcscmp(args[1], L"--timeout") == 0) {
+  if (args.count() >= 4 && std::wcscmp(args[1], L"--timeout") == 0) {
     const long seconds = std::wcstol(args[2], nullptr, 10);
     if (seconds <= 0 || seconds > 3600) return usage();
     timeout_ms = static_cast<DWORD>(seconds) * 1000;
     next = 3;
   }
-  if (args.count() != next + 1) return usage();
+  if (args.count() < next + 1) return usage();
   const wchar_t* program = args[next];
 
-  // CreateProcessW may write into the command line: a copy of our own, the path in quotes.
-  wchar_t command_line[MAX_PATH + 3];
-  if (std::swprintf(command_line, MAX_PATH + 3, L"\"%ls\"", program) < 0) return usage();
+  // CreateProcessW may write into the command line: a copy of our own, the path in quotes, then
+  // the arguments as given (words without spaces or quotes).
+  constexpr int line_size = 2048;
+  wchar_t command_line[line_size];
+  int used = std::swprintf(command_line, line_size, L"\"%ls\"", program);
+  for (int i = next + 1; i < args.count() && used >= 0; ++i) {
+    if (std::wcspbrk(args[i], L" \t\"") != nullptr) return usage();
+    const int added = std::swprintf(command_line + used, static_cast<std::size_t>(line_size - used),
+                                    L" %ls", args[i]);
+    used = added < 0 ? -1 : used + added;
+  }
+  if (used < 0) return usage();
 
   LARGE_INTEGER frequency{}, start{}, shown{};
   QueryPerformanceFrequency(&frequency);
