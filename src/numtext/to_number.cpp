@@ -89,20 +89,16 @@ struct Digits {
   std::uint32_t trailing_zeros = 0;  // among the first 24
   std::uint32_t round_digit = 0;     // the 25th
 
+  // Without branches: where a digit goes changes within runs of digits, at the 19th and 24th.
   void push(std::uint32_t d) noexcept {
-    if (count < 19) {
-      head = head * 10 + d;
-    } else if (count < 24) {
-      tail = tail * 10 + d;
-    } else {
-      if (count == 24) {
-        round_digit = d;
-        count = 25;
-      }
-      return;
-    }
-    ++count;
-    trailing_zeros = d == 0 ? trailing_zeros + 1 : 0;
+    const bool to_head = count < 19;
+    const bool to_tail = count - 19u < 5u;
+    head = to_head ? head * 10 + d : head;
+    tail = to_tail ? tail * 10 + d : tail;
+    round_digit = count == 24 ? d : round_digit;
+    const std::uint32_t zeros = d == 0 ? trailing_zeros + 1 : 0;
+    trailing_zeros = count < 24 ? zeros : trailing_zeros;
+    count += static_cast<std::uint32_t>(count < 25);
   }
 
   // Eight digits whose ASCII bytes are `v`, when they all go into head.
@@ -132,7 +128,11 @@ RunEnd significant_digits(const char* p, const char* end, Digits& digits,
         if (digits.count <= 11) {
           digits.push8(v);
         } else if (digits.count < 25) {
-          for (int i = 0; i < 8; ++i) digits.push(static_cast<std::uint32_t>(p[i] - '0'));
+          // Only the digits up to the 25th change anything.
+          const std::uint32_t wanted = 25 - digits.count < 8 ? 25 - digits.count : 8;
+          for (std::uint32_t i = 0; i < wanted; ++i) {
+            digits.push(static_cast<std::uint32_t>(p[i] - '0'));
+          }
         }
         if (kBeforePoint) before_point += 8;
         p += 8;
