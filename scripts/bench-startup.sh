@@ -7,7 +7,8 @@
 #   scripts/bench-startup.sh [--runs N] [--warmup N] [--probe]
 #     --runs N     timed runs of each program (30); --warmup N  untimed rounds first (3)
 #     --probe      also times the probe: the empty window plus one of Quenvar.exe's start-up
-#                  steps at a time (OLE, shell32, the eleven controls, the manifest, the icon)
+#                  steps at a time (OLE, shell32, the eleven controls, the manifest, the icon),
+#                  all of them, and all but shell32 and the icon
 #
 # Builds build/win32-bench (Windows cross build, QUENVAR_BENCH=ON), makes a Wine prefix of its own
 # under build/win32-bench/startup (1920 x 1080 virtual desktop, Chinese locale), starts a private
@@ -22,7 +23,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --warmup) warmup=$2; shift 2 ;;
     --probe) probe=1; shift ;;
-    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench-startup.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -51,9 +52,11 @@ labels=("Quenvar.exe" "empty window")
 commands=("$quenvar" "$empty")
 if [ "$probe" = 1 ]; then
   labels+=("probe: nothing" "probe: ole" "probe: shell32" "probe: controls"
-           "probe: manifest" "probe: manifest+icon" "probe: manifest+controls" "probe: all")
+           "probe: manifest" "probe: manifest+icon" "probe: manifest+controls"
+           "probe: manifest+controls visible" "probe: all" "probe: all but shell32, icon")
   commands+=("$probe_plain" "$probe_plain ole" "$probe_plain shell32" "$probe_plain controls"
-             "$probe_res" "$probe_res icon" "$probe_res controls" "$probe_res ole shell32 controls icon")
+             "$probe_res" "$probe_res icon" "$probe_res controls"
+             "$probe_res controls visible" "$probe_res ole shell32 controls icon" "$probe_res ole controls")
 fi
 
 locale=zh_CN.UTF-8
@@ -170,11 +173,11 @@ stats() {  # LABEL -> "median min p90"
                printf "%.1f %.1f %.1f\n", median, v[1], v[r] }'
 }
 read -r e_median e_min e_p90 < <(stats "empty window")
-printf '\n%-26s %9s %9s %9s   %s\n' "ms to visible window" median min p90 "ratio to empty (median, min, p90)"
+printf '\n%-34s %9s %9s %9s   %s\n' "ms to visible window" median min p90 "ratio to empty (median, min, p90)"
 for k in "${!labels[@]}"; do
   read -r m n p < <(stats "${labels[$k]}")
   awk -v l="${labels[$k]}" -v m="$m" -v n="$n" -v p="$p" -v em="$e_median" -v en="$e_min" -v ep="$e_p90" \
-    'BEGIN { printf "%-26s %9.1f %9.1f %9.1f   %.2f %.2f %.2f\n", l, m, n, p, m / em, n / en, p / ep }'
+    'BEGIN { printf "%-34s %9.1f %9.1f %9.1f   %.2f %.2f %.2f\n", l, m, n, p, m / em, n / en, p / ep }'
 done
 read -r q_median _ _ < <(stats "Quenvar.exe")
 awk -v qm="$q_median" -v em="$e_median" -v runs="$runs" 'BEGIN {

@@ -2,11 +2,12 @@
 // Quenvar.exe's start-up steps its command line names, so that the start-up benchmark can tell
 // what each step costs under Wine.
 //
-//   quenvar_startup_probe.exe [ole] [shell32] [controls] [icon]
+//   quenvar_startup_probe.exe [ole] [shell32] [controls [visible]] [icon]
 //     ole       OleInitialize before the window, OleUninitialize after the loop
 //     shell32   load shell32.dll (Quenvar.exe imports it for the website link)
 //     controls  five edit boxes, a button and five labels of a class of our own, with the
 //               DEFAULT_GUI_FONT, created hidden and shown before the window
+//     visible   the controls are created visible instead, with no showing pass of their own
 //     icon      large and small "DEFAULT_ICON" from the resources, set with WM_SETICON
 //
 // Two builds: quenvar_startup_probe.exe has no resources; quenvar_startup_probe_res.exe carries
@@ -25,6 +26,7 @@ struct Steps {
   bool ole = false;
   bool shell32 = false;
   bool controls = false;
+  bool visible = false;
   bool icon = false;
 };
 
@@ -81,7 +83,7 @@ bool register_class(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) 
   return RegisterClassExW(&wc) != 0;
 }
 
-void create_controls(HWND parent, HINSTANCE instance) noexcept {
+void create_controls(HWND parent, HINSTANCE instance, bool visible) noexcept {
   struct Child {
     const wchar_t* window_class;
     const wchar_t* text;
@@ -89,14 +91,15 @@ void create_controls(HWND parent, HINSTANCE instance) noexcept {
     DWORD ex_style;
     int left, top, width, height;
   };
-  constexpr DWORD edit = WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | ES_AUTOHSCROLL;
-  constexpr DWORD label = WS_CHILD | WS_CLIPSIBLINGS;
+  const DWORD shown = visible ? DWORD{WS_VISIBLE} : DWORD{0};
+  const DWORD edit = WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | ES_AUTOHSCROLL | shown;
+  const DWORD label = WS_CHILD | WS_CLIPSIBLINGS | shown;
   const Child children[] = {
       {L"EDIT", L"10000", edit, WS_EX_CLIENTEDGE, 88, 16, 104, 24},
       {L"EDIT", L"7", edit, WS_EX_CLIENTEDGE, 88, 56, 104, 24},
       {L"EDIT", L"8", edit, WS_EX_CLIENTEDGE, 88, 96, 104, 24},
       {L"EDIT", L"", edit, WS_EX_CLIENTEDGE, 216, 304, 248, 112},
-      {L"BUTTON", L"Calculate", WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | BS_PUSHBUTTON, 0,
+      {L"BUTTON", L"Calculate", WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | BS_PUSHBUTTON | shown, 0,
        16, 176, 184, 24},
       {L"EDIT", L"", edit, WS_EX_CLIENTEDGE, 88, 136, 104, 24},
       {label_class, L"Amount", label, WS_EX_TRANSPARENT, 8, 16, 48, 24},
@@ -115,6 +118,7 @@ void create_controls(HWND parent, HINSTANCE instance) noexcept {
                  FALSE);
     made[count++] = hwnd;
   }
+  if (visible) return;
   for (int i = 0; i < count; ++i) ShowWindow(made[i], SW_SHOWNA);
 }
 
@@ -123,6 +127,7 @@ int run(HINSTANCE instance, const char* command_line) noexcept {
   steps.ole = has_word(command_line, "ole");
   steps.shell32 = has_word(command_line, "shell32");
   steps.controls = has_word(command_line, "controls");
+  steps.visible = has_word(command_line, "visible");
   steps.icon = has_word(command_line, "icon");
 
   // Loaded by name rather than imported, so that a run without the step loads nothing of it;
@@ -158,7 +163,7 @@ int run(HINSTANCE instance, const char* command_line) noexcept {
     if (big != nullptr) SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     if (small != nullptr) SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
   }
-  if (steps.controls) create_controls(hwnd, instance);
+  if (steps.controls) create_controls(hwnd, instance, steps.visible);
   ShowWindow(hwnd, SW_SHOWNORMAL);
   UpdateWindow(hwnd);
 
