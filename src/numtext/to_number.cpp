@@ -295,8 +295,8 @@ ScanResult scan_folded(std::string_view text) noexcept {
 // meets what it does not handle: a byte of 0x80 or above where the number could go on (a
 // full-width character may be a digit, point, sign or letter), or a 20th significant digit;
 // scan_folded then reads the text from its start. Where it does decide, it decides as
-// scan_folded would: all digits are collected, trailing zeros of N go into X, X is the count
-// of places after the point (leading zeros there included) taken from the exponent.
+// scan_folded would: all digits are collected, X is the exponent's value less the number of
+// digits after the point (leading zeros there included), and trailing zeros of N go into X.
 bool scan_ascii(std::string_view text, ScanResult& r) noexcept {
   const char* p = text.data();
   const char* const end = p + text.size();
