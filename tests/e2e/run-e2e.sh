@@ -10,9 +10,14 @@
 # each run copies to DIR/prefixes/NAME. Outputs (logs, screenshots) go to DIR/out/NAME; in the
 # arguments @OUT@ stands for that folder. The exit code is the driver's: 0 when every check held.
 # QUENVAR_E2E_KEEP=1 keeps the run's prefix for a look afterwards.
+#
+#   run-e2e.sh --work DIR --name NAME --locale LOCALE --exec -- PROGRAM.exe [ARGUMENTS...]
+#
+# runs any Windows program (a unit-test program that needs a window system) in the same private
+# prefix, virtual desktop and display instead of the driver; the exit code is the program's.
 set -uo pipefail
 
-work= name= locale= driver= program=
+work= name= locale= driver= program= exec_mode=0
 while [ $# -gt 0 ]; do
   case $1 in
     --work) work=$2; shift 2 ;;
@@ -20,12 +25,16 @@ while [ $# -gt 0 ]; do
     --locale) locale=$2; shift 2 ;;
     --driver) driver=$2; shift 2 ;;
     --program) program=$2; shift 2 ;;
+    --exec) exec_mode=1; shift ;;
     --) shift; break ;;
     *) echo "run-e2e.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
-if [ -z "$work" ] || [ -z "$name" ] || [ -z "$locale" ] || [ -z "$driver" ] || [ -z "$program" ] || [ $# -eq 0 ]; then
+if [ "$exec_mode" = 1 ] && [ -n "$work" ] && [ -n "$name" ] && [ -n "$locale" ] && [ $# -gt 0 ]; then
+  program=$1   # the program to run in place of the driver
+elif [ -z "$work" ] || [ -z "$name" ] || [ -z "$locale" ] || [ -z "$driver" ] || [ -z "$program" ] || [ $# -eq 0 ]; then
   echo "usage: run-e2e.sh --work DIR --name NAME --locale LOCALE --driver EXE --program EXE -- SCENARIO [ARGS]" >&2
+  echo "       run-e2e.sh --work DIR --name NAME --locale LOCALE --exec -- PROGRAM.exe [ARGS]" >&2
   exit 2
 fi
 
@@ -133,8 +142,13 @@ for a in "$@"; do
 done
 
 echo "e2e $name: locale $locale, display $display, prefix $prefix"
+if [ "$exec_mode" = 1 ]; then
+  command=("${args[@]}")
+else
+  command=("$driver" "${args[0]}" "$(winpath "$program")" "${args[@]:1}")
+fi
 WINEPREFIX=$prefix DISPLAY=$display LC_ALL=$locale LANG=$locale \
-  timeout -k 5 "$driver_limit" wine "$driver" "${args[0]}" "$(winpath "$program")" "${args[@]:1}" \
+  timeout -k 5 "$driver_limit" wine "${command[@]}" \
   2>"$out/wine-stderr.log" | tee "$out/driver.log"
 rc=${PIPESTATUS[0]}
 if [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then
