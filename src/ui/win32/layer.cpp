@@ -12,6 +12,7 @@
 #include "ui/win32/form_window.h"
 #include "ui/win32/program.h"
 #include "ui/win32/rules.h"
+#include "ui/win32/shell_open.h"
 
 namespace ui {
 namespace win32 {
@@ -197,7 +198,7 @@ void open_address(const char* address) {
   const win32::Wide file = win32::widen(address);
   if (file.size() == 0) return;  // nothing to open: "open" on "" would show a folder
   const HWND owner = FindWindowExW(nullptr, nullptr, nullptr, L"Microsoft Internet Explorer");
-  ShellExecuteW(owner, L"open", file.get(), nullptr, nullptr, SW_SHOWNORMAL);
+  win32::shell_open(owner, file.get());
 }
 
 void fatal_error(const char* message) { win32::fatal_report(0, message); }

@@ -19,6 +19,7 @@ constexpr Entry scenarios[] = {
     {L"calculate", e2e::calculate},   {L"close", e2e::close},
     {L"locale", e2e::locale},         {L"big-paste", e2e::big_paste},
     {L"screenshot", e2e::screenshot}, {L"show", e2e::show},
+    {L"link", e2e::link},
 };
 
 int usage() {

@@ -26,5 +26,6 @@ int locale(const std::wstring& exe, const Arguments& args);
 int big_paste(const std::wstring& exe, const Arguments& args);
 int screenshot(const std::wstring& exe, const Arguments& args);
 int show(const std::wstring& exe, const Arguments& args);
+int link(const std::wstring& exe, const Arguments& args);  // the website link: link_scenarios.cpp
 
 }  // namespace e2e
