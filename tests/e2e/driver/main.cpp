@@ -19,6 +19,7 @@ constexpr Entry scenarios[] = {
     {L"calculate", e2e::calculate},   {L"close", e2e::close},
     {L"locale", e2e::locale},         {L"big-paste", e2e::big_paste},
     {L"screenshot", e2e::screenshot}, {L"show", e2e::show},
+    {L"fatal-report", e2e::fault_fatal_report}, {L"normal-end", e2e::fault_normal_end}, {L"close-finaliser", e2e::fault_close_finaliser},
     {L"link", e2e::link},
 };
 

@@ -26,6 +26,9 @@ int locale(const std::wstring& exe, const Arguments& args);
 int big_paste(const std::wstring& exe, const Arguments& args);
 int screenshot(const std::wstring& exe, const Arguments& args);
 int show(const std::wstring& exe, const Arguments& args);
+int fault_fatal_report(const std::wstring& exe, const Arguments& args);  // fault_scenarios.cpp
+int fault_normal_end(const std::wstring& exe, const Arguments& args);
+int fault_close_finaliser(const std::wstring& exe, const Arguments& args);
 int link(const std::wstring& exe, const Arguments& args);  // the website link: link_scenarios.cpp
 
 }  // namespace e2e

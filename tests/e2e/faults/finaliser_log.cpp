@@ -1,0 +1,31 @@
+#include "finaliser_log.h"
+
+#include <windows.h>
+
+#include "ui/layer.h"
+
+namespace faults {
+
+void log_finaliser() noexcept {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableW(L"QUENVAR_FAULT_LOG", path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  // FILE_APPEND_DATA alone: every write goes to the end, so a second run adds a second line.
+  const HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  static const char line[] = "finaliser\r\n";
+  DWORD written = 0;
+  WriteFile(file, line, sizeof line - 1, &written, nullptr);
+  CloseHandle(file);
+}
+
+void prepare() noexcept {
+  ui::init_ui_layer();
+#if defined(__i386__)
+  __asm__ __volatile__("fninit");
+#endif
+  ui::register_exit_routine(&log_finaliser);
+}
+
+}  // namespace faults
