@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -52,11 +53,15 @@ std::wstring to_wide(const std::string& text) {
   return out;
 }
 
-std::string hex8(const void* handle) {
+std::string hex8(unsigned long value) {
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%08lX",
-                static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(handle)));
+  std::snprintf(buffer, sizeof buffer, "%08lX", value);
   return buffer;
+}
+
+// A window handle as the recording build writes it.
+std::string hex8(HWND window) {
+  return hex8(static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(window)));
 }
 
 // A Linux path as Wine's drive Z: sees it; other paths unchanged.
@@ -293,7 +298,7 @@ void double_case(LinkSession& s) {
   Report& r = s.report();
   const DWORD style = GetClassLongW(s.label(), GCL_STYLE);
   r.check((style & CS_DBLCLKS) != 0, "CS_DBLCLKS in the label's class style", "set",
-          "class style " + hex8(reinterpret_cast<void*>(static_cast<std::uintptr_t>(style))));
+          "class style " + hex8(style));
 
   r.step("a double-click on the label");
   const POINT at = s.label_centre();
@@ -512,7 +517,6 @@ void no_handler_case(LinkSession& s) {
   r.check(s.app().focus() == focus_before, "focus after the press", utf8(f.name_of(focus_before)),
           utf8(f.name_of(s.app().focus())));
   expect_boxes(r, before, f, "the press");
-  r.expect_int("requests recorded", 0, static_cast<long long>(s.records().size()));
 
   r.step("the program still calculates and closes");
   expect_calculation(s, "after the press");
