@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "numtext/extended80.h"
+#include "numtext/fast_scale.h"
 
 namespace numtext {
 namespace {
@@ -411,6 +412,21 @@ ScanResult scan_number(std::string_view text) noexcept {
 }
 
 double scan_to_number(const ScanResult& scan) noexcept {
+#if defined(__SIZEOF_INT128__)
+  // Most texts: N below 2^64 and a moderate X, decided by one wide product where that is
+  // certain to give the chain's result (see numtext/fast_scale.h).
+  if (scan.has_digits && scan.n_high == 0 && scan.n_low != 0 && scan.x >= kFastScaleMin &&
+      scan.x <= kFastScaleMax) {
+    double out;
+    if (fast_scale_to_double(scan.n_low, static_cast<std::int32_t>(scan.x), scan.negative, out)) {
+      return out;
+    }
+  }
+#endif
+  return scan_to_number_chain(scan);
+}
+
+double scan_to_number_chain(const ScanResult& scan) noexcept {
   if (!scan.has_digits) return 0.0;
   if (scan.n_high == 0 && scan.n_low == 0) return scan.negative ? -0.0 : 0.0;
   if (scan.x > 5200) return ext_to_double(ext_infinity(scan.negative));

@@ -112,8 +112,16 @@ struct ScanResult {
 // number at its start. A zero byte ends the text.
 [[nodiscard]] ScanResult scan_number(std::string_view text) noexcept;
 
-// Steps 4 to 7 on a scan result.
+// Steps 4 to 7 on a scan result. Where the host has 128-bit integers, N below 2^64 with a
+// moderate X is usually decided by fast_scale_to_double (numtext/fast_scale.h), which gives
+// the same Number as the chain of products bit for bit; everything else takes the chain.
 [[nodiscard]] double scan_to_number(const ScanResult& scan) noexcept;
+
+// The same by the chain of Extended80 products alone, whatever the host: the reference that
+// the shortcut is checked against.
+//
+//   scan_to_number_chain({true, false, 0, 125, -1}) == 12.5
+[[nodiscard]] double scan_to_number_chain(const ScanResult& scan) noexcept;
 
 // The conversion. nullptr is the absent text and reads like "". The string_view form reads at
 // most text.size() bytes, a zero byte still ending the text.
