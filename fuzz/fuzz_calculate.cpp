@@ -15,13 +15,12 @@
 #include <string>
 #include <string_view>
 
-#include "calc/extended.h"
-#include "calc/pow10.h"
 #include "calc/round_to_digits.h"
 #include "form/calculator_controls.h"
 #include "form/calculator_form.h"
 #include "ui/headless.h"
 #include "ui/layer.h"
+#include "x87_reference.h"
 
 namespace {
 
@@ -58,47 +57,6 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
-long double to_long(calc::Extended x) {
-  long double v = 0;
-  std::memcpy(&v, &x.significand, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &x.sign_exponent, 2);
-  return v;
-}
-
-double store(long double v) {
-  volatile double r = static_cast<double>(v);
-  return r;
-}
-
-// The rounding steps with the x87 doing the arithmetic (control word 037F, the default here).
-double x87_round(double x, std::int32_t n) {
-  const double nudge = std::bit_cast<double>(std::uint64_t{0x3D719799812DEA11});
-  const double a = std::fabs(x);
-  auto units = [&](double y) {
-    const double z = store(static_cast<long double>(y) + static_cast<long double>(nudge));
-    double whole = 0;
-    const double fraction = std::modf(z, &whole);
-    volatile long double i = whole;
-    if (fraction >= 0.5) i = i + 1.0L;
-    return i;
-  };
-  long double r = 0;
-  if (n == 0) {
-    r = units(a);
-  } else if (n > 0) {
-    const volatile long double p = to_long(calc::pow10_extended(n));
-    const volatile long double p_stored = store(p);
-    r = units(store(p * static_cast<long double>(a))) / p_stored;
-  } else {
-    const volatile long double p = to_long(calc::pow10_extended(-n));
-    const volatile long double p_stored = store(p);
-    r = units(store(static_cast<long double>(a) / p)) * p_stored;
-  }
-  return store(std::signbit(x) ? -r : r);
-}
-#endif
-
 void check_rounding(const std::uint8_t* data, std::size_t size) {
   if (size < 9) return;
   std::uint64_t bits = 0;
@@ -116,7 +74,7 @@ void check_rounding(const std::uint8_t* data, std::size_t size) {
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
   // Where the literal steps overflow (the scaled value is beyond the double range) the value
   // has no digits at that place and comes back unchanged.
-  const double literal = x87_round(x, digits);
+  const double literal = x87_reference::x87_round(x, digits);
   check(std::bit_cast<std::uint64_t>(r) ==
         std::bit_cast<std::uint64_t>(std::isfinite(literal) ? literal : x));
 #endif

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "calc/pow10.h"
+#include "x87_reference.h"
 
 namespace {
 
@@ -144,27 +145,8 @@ TEST(Extended, ExtendedResultsBeforeTheStore) {
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
 // ---- Against the x87 itself ----------------------------------------------------------------
 
-// Extended precision, nearest, all exceptions masked: the state the program runs in. (Windows
-// runtimes start the unit with 53-bit precision.)
-struct X87ControlWord {
-  std::uint16_t saved = 0;
-  X87ControlWord() {
-    const std::uint16_t extended = 0x037F;
-    asm volatile("fnstcw %0" : "=m"(saved));
-    asm volatile("fldcw %0" : : "m"(extended));
-  }
-  ~X87ControlWord() { asm volatile("fldcw %0" : : "m"(saved)); }
-  X87ControlWord(const X87ControlWord&) = delete;
-  X87ControlWord& operator=(const X87ControlWord&) = delete;
-};
-
-long double to_long(Extended x) {
-  long double v = 0;
-  static_assert(sizeof(long double) >= 10);
-  std::memcpy(&v, &x.significand, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &x.sign_exponent, 2);
-  return v;
-}
+using x87_reference::to_long;
+using x87_reference::X87ControlWord;
 
 Extended from_long(long double v) {
   Extended x;

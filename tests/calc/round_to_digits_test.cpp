@@ -7,12 +7,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 
-#include "calc/extended.h"
-#include "calc/pow10.h"
+#include "x87_reference.h"
 
 namespace {
 
@@ -113,56 +111,8 @@ TEST(RoundToDigits, FiniteStaysFinite) {
 
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
 // The steps written out with the x87 itself doing the arithmetic.
-struct X87ControlWord {
-  std::uint16_t saved = 0;
-  X87ControlWord() {
-    const std::uint16_t extended = 0x037F;
-    asm volatile("fnstcw %0" : "=m"(saved));
-    asm volatile("fldcw %0" : : "m"(extended));
-  }
-  ~X87ControlWord() { asm volatile("fldcw %0" : : "m"(saved)); }
-  X87ControlWord(const X87ControlWord&) = delete;
-  X87ControlWord& operator=(const X87ControlWord&) = delete;
-};
-
-long double to_long(calc::Extended x) {
-  long double v = 0;
-  std::memcpy(&v, &x.significand, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &x.sign_exponent, 2);
-  return v;
-}
-
-double store(long double v) {
-  volatile double r = static_cast<double>(v);
-  return r;
-}
-
-double x87_round(double x, std::int32_t n) {
-  const double nudge = from_bits(0x3D719799812DEA11);
-  const bool negative = std::signbit(x);
-  const double a = std::fabs(x);
-  auto units = [&](double y) {
-    const double z = store(static_cast<long double>(y) + static_cast<long double>(nudge));
-    double whole = 0;
-    const double fraction = std::modf(z, &whole);
-    volatile long double i = whole;
-    if (fraction >= 0.5) i = i + 1.0L;
-    return i;
-  };
-  long double r = 0;
-  if (n == 0) {
-    r = units(a);
-  } else if (n > 0) {
-    const volatile long double p = to_long(calc::pow10_extended(n));
-    const volatile long double p_stored = store(p);
-    r = units(store(p * static_cast<long double>(a))) / p_stored;
-  } else {
-    const volatile long double p = to_long(calc::pow10_extended(-n));
-    const volatile long double p_stored = store(p);
-    r = units(store(static_cast<long double>(a) / p)) * p_stored;
-  }
-  return store(negative ? -r : r);
-}
+using x87_reference::X87ControlWord;
+using x87_reference::x87_round;
 
 TEST(RoundToDigits, AgainstX87Steps) {
   const X87ControlWord control;
