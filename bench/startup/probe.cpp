@@ -16,6 +16,8 @@
 
 #include <cstring>
 
+#include "frame_window.h"
+
 namespace startup_bench {
 namespace {
 
@@ -40,16 +42,6 @@ bool has_word(const char* line, const char* word) noexcept {
   return false;
 }
 
-LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  switch (message) {
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      return DefWindowProcW(hwnd, message, wparam, lparam);
-  }
-}
-
 LRESULT CALLBACK label_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PAINT: {
@@ -69,18 +61,6 @@ LRESULT CALLBACK label_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
     default:
       return DefWindowProcW(hwnd, message, wparam, lparam);
   }
-}
-
-bool register_class(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) noexcept {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = procedure;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-  wc.lpszClassName = name;
-  return RegisterClassExW(&wc) != 0;
 }
 
 void create_controls(HWND parent, HINSTANCE instance, bool visible) noexcept {
@@ -146,15 +126,10 @@ int run(HINSTANCE instance, const char* command_line) noexcept {
     if (initialize == nullptr || ole_uninitialize == nullptr) return 1;
     if (FAILED(initialize(nullptr))) ole_uninitialize = nullptr;
   }
-  if (!register_class(instance, class_name, &window_proc)) return 1;
+  if (!register_class(instance, class_name, &quit_on_destroy)) return 1;
   if (steps.controls && !register_class(instance, label_class, &label_proc)) return 1;
 
-  constexpr int width = 227, height = 255;
-  const DWORD style = WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  const HWND hwnd = CreateWindowExW(0, class_name, L"Quenvar", style,
-                                    (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                                    (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
-                                    nullptr, nullptr, instance, nullptr);
+  const HWND hwnd = create_frame(instance, class_name);
   if (hwnd == nullptr) return 1;
   HICON big = nullptr, small = nullptr;
   if (steps.icon) {
@@ -167,17 +142,11 @@ int run(HINSTANCE instance, const char* command_line) noexcept {
   ShowWindow(hwnd, SW_SHOWNORMAL);
   UpdateWindow(hwnd);
 
-  MSG msg{};
-  BOOL got = 0;
-  while ((got = GetMessageW(&msg, nullptr, 0, 0)) != 0) {
-    if (got == -1) return 1;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+  const int code = run_message_loop();
   if (big != nullptr) DestroyIcon(big);
   if (small != nullptr) DestroyIcon(small);
   if (ole_uninitialize != nullptr) ole_uninitialize();
-  return static_cast<int>(msg.wParam);
+  return code;
 }
 
 }  // namespace
