@@ -60,13 +60,10 @@ if [ "$probe" = 1 ]; then
 fi
 
 locale=zh_CN.UTF-8
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=tests/e2e/wine-env.sh
+. "$root/tests/e2e/wine-env.sh"
+quenvar_wine_env
 export LC_ALL=$locale LANG=$locale
-unset WINEARCH
-
-# Windows sees the Linux file system as drive Z:.
-winpath() { local p; p=$(realpath -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
 
 work=$build/startup
 prefix=$work/prefix
@@ -74,36 +71,10 @@ mkdir -p "$work"
 export WINEPREFIX=$prefix
 
 # ---- the prefix, made once: the same desktop and fonts as the end-to-end tests' prefixes -----
-if [ ! -f "$prefix/.quenvar-startup-prefix" ]; then
-  rm -rf "$prefix"
-  cat > "$work/prefix.reg" <<'REG'
-REGEDIT4
-
-[HKEY_CURRENT_USER\Software\Wine\Explorer]
-"Desktop"="Default"
-
-[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
-"Default"="1920x1080"
-
-[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
-"SimSun"="WenQuanYi Micro Hei"
-
-[HKEY_CURRENT_USER\Software\Wine\WineDbg]
-"ShowCrashDialog"=dword:00000000
-REG
-  echo "making the Wine prefix $prefix"
-  if ! (unset DISPLAY
-        timeout 180 wineboot -i >"$work/prefix.log" 2>&1 &&
-        timeout 60 wine regedit /S "$(winpath "$work/prefix.reg")" >>"$work/prefix.log" 2>&1 &&
-        timeout 60 wineserver -w); then
-    timeout 20 wineserver -k 2>/dev/null || true
-    echo "FAIL: could not make the Wine prefix (see $work/prefix.log)" >&2
-    exit 1
-  fi
-  if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
-    cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/marlett.ttf"
-  fi
-  touch "$prefix/.quenvar-startup-prefix"
+[ -f "$prefix/.quenvar-startup-prefix" ] || echo "making the Wine prefix $prefix"
+if ! quenvar_template_prefix "$prefix" .quenvar-startup-prefix "$work/prefix"; then
+  echo "FAIL: could not make the Wine prefix (see $work/prefix.log)" >&2
+  exit 1
 fi
 
 # ---- a display and one wineserver for the whole run ------------------------------------------
@@ -117,16 +88,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-: > "$work/display"
-Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp 9>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start (see $work/xvfb.log)" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
+quenvar_start_xvfb "$work/display" "$work/xvfb.log" ||
+  { echo "FAIL: Xvfb did not start (see $work/xvfb.log)" >&2; exit 1; }
+export DISPLAY=$quenvar_display
 
 # A server left over from an earlier, interrupted run of this prefix goes first.
 timeout 20 wineserver -k 2>/dev/null || true

@@ -20,8 +20,9 @@ cmake --build "$build" --target Quenvar quenvar_e2e_driver >/dev/null
 program=$root/$build/src/app/Quenvar.exe
 driver=$root/$build/tests/e2e/quenvar_e2e_driver.exe
 
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=tests/e2e/wine-env.sh
+. tests/e2e/wine-env.sh
+quenvar_wine_env
 
 if [ -n "${DISPLAY:-}" ]; then
   export WINEPREFIX=$root/build/run-prefix
@@ -31,12 +32,9 @@ if [ -n "${DISPLAY:-}" ]; then
     LC_ALL=zh_CN.UTF-8 wineboot -i >/dev/null 2>&1
     printf '%s\r\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
       '"SimSun"="WenQuanYi Micro Hei"' > "$WINEPREFIX/quenvar-fonts.reg"
-    wine regedit /S "Z:${WINEPREFIX//\//\\}\\quenvar-fonts.reg" >/dev/null 2>&1
+    wine regedit /S "$(winpath "$WINEPREFIX/quenvar-fonts.reg")" >/dev/null 2>&1
     wineserver -w
-    # Wine draws the caption buttons with Marlett, found only in the prefix's Fonts folder.
-    if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
-      cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-    fi
+    quenvar_marlett "$WINEPREFIX"
     touch "$WINEPREFIX/.quenvar-prefix"
   fi
   echo "Quenvar is open on $DISPLAY; close its window (or press Esc) to end."

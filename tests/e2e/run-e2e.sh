@@ -39,12 +39,9 @@ elif [ -z "$work" ] || [ -z "$name" ] || [ -z "$locale" ] || [ -z "$driver" ] ||
 fi
 
 driver_limit=${QUENVAR_E2E_TIMEOUT:-240}   # seconds for one driver run, everything included
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-unset WINEARCH
-
-# Windows sees the Linux file system as drive Z:.
-winpath() { local p; p=$(realpath -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
+# shellcheck source=tests/e2e/wine-env.sh
+. "$(dirname "$0")/wine-env.sh"
+quenvar_wine_env
 
 locale_dir=$(printf '%s' "$locale" | sed 's/UTF-8$/utf8/')
 if ! locale -a 2>/dev/null | grep -qx "$locale_dir"; then
@@ -65,43 +62,10 @@ rm -rf "$out"
 mkdir -p "$out"
 
 # ---- the template prefix, once per build folder ---------------------------------------------
-exec 8>"$work/wine-template.lock"
-flock 8
-if [ ! -f "$template/.quenvar-template" ]; then
-  rm -rf "$template"
-  cat > "$work/wine-template.reg" <<'REG'
-REGEDIT4
-
-[HKEY_CURRENT_USER\Software\Wine\Explorer]
-"Desktop"="Default"
-
-[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
-"Default"="1920x1080"
-
-[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
-"SimSun"="WenQuanYi Micro Hei"
-
-[HKEY_CURRENT_USER\Software\Wine\WineDbg]
-"ShowCrashDialog"=dword:00000000
-REG
-  if ! (export WINEPREFIX=$template; unset DISPLAY
-        timeout 180 wineboot -i >"$work/wine-template.log" 2>&1 &&
-        timeout 60 wine regedit /S "$(winpath "$work/wine-template.reg")" >>"$work/wine-template.log" 2>&1 &&
-        timeout 60 wineserver -w); then
-    WINEPREFIX=$template wineserver -k 2>/dev/null
-    echo "FAIL: could not make the Wine prefix template (see $work/wine-template.log)" >&2
-    exit 1
-  fi
-  touch "$template/.quenvar-template"
+if ! quenvar_template_prefix "$template" .quenvar-template "$work/wine-template"; then
+  echo "FAIL: could not make the Wine prefix template (see $work/wine-template.log)" >&2
+  exit 1
 fi
-# Wine draws the caption buttons with Marlett, which it finds only in the prefix's Fonts folder;
-# without it they show as the letters "0", "1" and "r".
-marlett=$template/drive_c/windows/Fonts/marlett.ttf
-if [ ! -f "$marlett" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
-  cp /usr/share/wine/fonts/marlett.ttf "$marlett"
-fi
-flock -u 8
-exec 8>&-
 
 # ---- this run's prefix and display ----------------------------------------------------------
 xvfb_pid=
@@ -118,20 +82,11 @@ trap cleanup EXIT
 rm -rf "$prefix"
 cp -a "$template" "$prefix"
 
-# Xvfb picks a free display itself and writes its number to the descriptor when it is ready.
-: > "$out/display"
-Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp 9>"$out/display" >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$out/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.05
-done
-if ! [ -s "$out/display" ]; then
+if ! quenvar_start_xvfb "$out/display" "$out/xvfb.log"; then
   echo "FAIL: Xvfb did not start (see $out/xvfb.log)" >&2
   exit 1
 fi
-display=:$(head -n1 "$out/display")
+display=$quenvar_display
 
 args=()
 for a in "$@"; do
