@@ -3,9 +3,8 @@
 // normally: the exit list runs (one line in the log) and the exit code is 0.
 #include <windows.h>
 
-#include "finaliser_log.h"
+#include "fault_window.h"
 #include "ui/form_types.h"
-#include "ui/layer.h"
 #include "ui/win32/form_window.h"
 #include "ui/win32/program.h"
 
@@ -18,22 +17,12 @@ void on_created() {
   if (window != nullptr) DestroyWindow(window->hwnd());
 }
 
-constexpr ui::ControlRecord controls[] = {
-    {.kind = ui::Kind::edit_box, .name = "编辑框1", .left = 8, .top = 8, .width = 200,
-     .height = 21, .text = "10000", .tab_stop = true},
-};
+constexpr ui::ControlRecord controls[] = {faults::edit_box("10000")};
 constexpr ui::EventBinding window_events[] = {{.event = ui::Event::created, .plain = &on_created}};
+constexpr ui::WindowRecord window =
+    faults::window_record(controls, window_events, "Quenvar", window_id);
 
-constexpr ui::WindowRecord window = {
-    .id = window_id, .left = 0, .top = 0, .width = 240, .height = 100,
-    .properties = {.title = "Quenvar"}, .controls = controls, .events = window_events};
-
-int start() {
-  faults::prepare();
-  ui::load_window(window);
-  ui::run_message_loop();
-  return 0;
-}
+int start() { return faults::load_and_run(window); }
 
 }  // namespace
 

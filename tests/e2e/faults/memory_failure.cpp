@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "finaliser_log.h"
+#include "fault_window.h"
 #include "ui/form_types.h"
 #include "ui/layer.h"
 #include "ui/win32/program.h"
@@ -34,14 +34,9 @@ constexpr char long_text[] =
     "000000000";
 static_assert(sizeof long_text == 1000, "999 characters and the terminator");
 
-constexpr ui::ControlRecord controls[] = {
-    {.kind = ui::Kind::edit_box, .name = "编辑框1", .left = 8, .top = 8, .width = 200,
-     .height = 21, .text = long_text, .tab_stop = true},
-};
-
-constexpr ui::WindowRecord window = {
-    .id = 1, .left = 0, .top = 0, .width = 240, .height = 100,
-    .properties = {.title = "Quenvar memory failure"}, .controls = controls};
+constexpr ui::ControlRecord controls[] = {faults::edit_box(long_text)};
+constexpr ui::WindowRecord window =
+    faults::window_record(controls, {}, "Quenvar memory failure");
 
 int start() {
   faults::prepare();

@@ -4,30 +4,20 @@
 // ("载入启动窗口失败"), run no exit routine and end with -1.
 #include <windows.h>
 
-#include "finaliser_log.h"
+#include "fault_window.h"
 #include "ui/form_types.h"
-#include "ui/layer.h"
 #include "ui/win32/program.h"
 
 namespace {
 
 constexpr ui::ControlRecord controls[] = {
-    {.kind = ui::Kind::edit_box, .name = "编辑框1", .left = 8, .top = 8, .width = 200,
-     .height = 21, .text = "10000", .tab_stop = true},
+    faults::edit_box("10000"),
     {.kind = ui::Kind::window, .name = "窗口2", .left = 8, .top = 40, .width = 100, .height = 40,
      .text = nullptr},
 };
+constexpr ui::WindowRecord window = faults::window_record(controls);
 
-constexpr ui::WindowRecord window = {
-    .id = 1, .left = 0, .top = 0, .width = 240, .height = 100,
-    .properties = {.title = "Quenvar"}, .controls = controls};
-
-int start() {
-  faults::prepare();
-  ui::load_window(window);
-  ui::run_message_loop();
-  return 0;
-}
+int start() { return faults::load_and_run(window); }
 
 }  // namespace
 
