@@ -15,35 +15,23 @@
 #include <cstdio>
 #include <string>
 
+#include "record_line.h"
+
 namespace ui {
 namespace win32 {
 namespace {
 
-std::string utf8(const wchar_t* text) {
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 1) return {};
-  std::string out(static_cast<std::size_t>(bytes - 1), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), bytes, nullptr, nullptr);
-  return out;
-}
-
 void record(HWND owner, const wchar_t* address) noexcept {
-  wchar_t log[32768];
-  const DWORD length = GetEnvironmentVariableW(L"QUENVAR_E2E_SHELL_LOG", log, 32768);
-  if (length == 0 || length >= 32768) return;
+  wchar_t log[e2e_recorder::path_capacity];
+  if (!e2e_recorder::log_path(L"QUENVAR_E2E_SHELL_LOG", log)) return;
   wchar_t title[512] = L"";
   if (owner != nullptr) InternalGetWindowText(owner, title, 512);
   char hwnd[16];
   std::snprintf(hwnd, sizeof hwnd, "%08lX",
                 static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(owner)));
-  const std::string line = std::string("owner=") + hwnd + " title=" + utf8(title) +
-                           " address=" + utf8(address) + "\n";
-  const HANDLE file = CreateFileW(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(file);
+  const std::string line = std::string("owner=") + hwnd + " title=" + e2e_recorder::utf8(title) +
+                           " address=" + e2e_recorder::utf8(address) + "\n";
+  e2e_recorder::append(log, line);
 }
 
 }  // namespace
