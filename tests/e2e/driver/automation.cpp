@@ -258,8 +258,6 @@ void select_all_and_type(std::wstring_view text) {
   }
 }
 
-namespace {
-
 // Absolute coordinates are in 1/65536 of the primary screen; rounding up makes the system's
 // truncating conversion land on the wanted pixel.
 INPUT pointer_event(POINT screen, DWORD buttons) {
@@ -269,8 +267,6 @@ INPUT pointer_event(POINT screen, DWORD buttons) {
                         (screen.x * 65536 + width - 1) / width,
                         (screen.y * 65536 + height - 1) / height);
 }
-
-}  // namespace
 
 void move_pointer(POINT screen) {
   std::vector<INPUT> inputs{pointer_event(screen, 0)};

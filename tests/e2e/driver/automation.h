@@ -123,4 +123,12 @@ void select_all_and_type(std::wstring_view text);  // select_all(), the text (De
 void move_pointer(POINT screen);
 void click(POINT screen);
 
+// One mouse event for SendInput at a screen point, with the button flags given (0 for a move
+// alone, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_RIGHTUP, ...). Every event carries the place: under X
+// the pointer's moves come back as motion events, and a press without coordinates could land
+// where such a late event has put the pointer.
+//     std::vector<INPUT> drag{e2e::pointer_event(from, MOUSEEVENTF_LEFTDOWN),
+//                             e2e::pointer_event(to, MOUSEEVENTF_LEFTUP)};
+INPUT pointer_event(POINT screen, DWORD buttons);
+
 }  // namespace e2e

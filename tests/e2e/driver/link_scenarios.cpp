@@ -144,20 +144,6 @@ void send_inputs(std::vector<INPUT>& inputs) {
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-// A mouse event at a screen point (absolute coordinates in 1/65536 of the screen, rounded up so
-// that the system's truncation lands on the pixel). Every event carries the place, as click()
-// does.
-INPUT mouse_at(POINT screen, DWORD buttons) {
-  const LONG width = GetSystemMetrics(SM_CXSCREEN);
-  const LONG height = GetSystemMetrics(SM_CYSCREEN);
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = (screen.x * 65536 + width - 1) / width;
-  input.mi.dy = (screen.y * 65536 + height - 1) / height;
-  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
-  return input;
-}
-
 INPUT key_event(WORD vk, bool up) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
@@ -284,9 +270,9 @@ void modifiers_case(LinkSession& s) {
     s.report().step(std::string("a press with ") + m.name + " held");
     s.front();
     const POINT at = s.label_centre();
-    std::vector<INPUT> inputs{key_event(m.vk, false), mouse_at(at, 0),
-                              mouse_at(at, MOUSEEVENTF_LEFTDOWN), mouse_at(at, MOUSEEVENTF_LEFTUP),
-                              key_event(m.vk, true)};
+    std::vector<INPUT> inputs{key_event(m.vk, false), pointer_event(at, 0),
+                              pointer_event(at, MOUSEEVENTF_LEFTDOWN),
+                              pointer_event(at, MOUSEEVENTF_LEFTUP), key_event(m.vk, true)};
     send_inputs(inputs);
     s.expect_records(++total, std::string("a press with ") + m.name);
   }
@@ -302,9 +288,10 @@ void double_case(LinkSession& s) {
 
   r.step("a double-click on the label");
   const POINT at = s.label_centre();
-  std::vector<INPUT> inputs{mouse_at(at, 0), mouse_at(at, MOUSEEVENTF_LEFTDOWN),
-                            mouse_at(at, MOUSEEVENTF_LEFTUP), mouse_at(at, MOUSEEVENTF_LEFTDOWN),
-                            mouse_at(at, MOUSEEVENTF_LEFTUP)};
+  std::vector<INPUT> inputs{pointer_event(at, 0), pointer_event(at, MOUSEEVENTF_LEFTDOWN),
+                            pointer_event(at, MOUSEEVENTF_LEFTUP),
+                            pointer_event(at, MOUSEEVENTF_LEFTDOWN),
+                            pointer_event(at, MOUSEEVENTF_LEFTUP)};
   send_inputs(inputs);
   s.expect_records(1, "a double-click");
 
@@ -323,8 +310,8 @@ void ignored_case(LinkSession& s) {
   Report& r = s.report();
   r.step("a right click on the label");
   const POINT at = s.label_centre();
-  std::vector<INPUT> right{mouse_at(at, 0), mouse_at(at, MOUSEEVENTF_RIGHTDOWN),
-                           mouse_at(at, MOUSEEVENTF_RIGHTUP)};
+  std::vector<INPUT> right{pointer_event(at, 0), pointer_event(at, MOUSEEVENTF_RIGHTDOWN),
+                           pointer_event(at, MOUSEEVENTF_RIGHTUP)};
   send_inputs(right);
   s.positive_control(1, "a right click");
 
@@ -336,9 +323,9 @@ void ignored_case(LinkSession& s) {
           utf8(s.form().name_of(under)));
   std::this_thread::sleep_for(milliseconds{GetDoubleClickTime() + 300});
   s.front();
-  std::vector<INPUT> drag{mouse_at(empty, 0), mouse_at(empty, MOUSEEVENTF_LEFTDOWN),
-                          mouse_at({(empty.x + at.x) / 2, (empty.y + at.y) / 2}, 0),
-                          mouse_at(at, 0), mouse_at(at, MOUSEEVENTF_LEFTUP)};
+  std::vector<INPUT> drag{pointer_event(empty, 0), pointer_event(empty, MOUSEEVENTF_LEFTDOWN),
+                          pointer_event({(empty.x + at.x) / 2, (empty.y + at.y) / 2}, 0),
+                          pointer_event(at, 0), pointer_event(at, MOUSEEVENTF_LEFTUP)};
   send_inputs(drag);
   std::this_thread::sleep_for(milliseconds{GetDoubleClickTime() + 300});
   s.positive_control(2, "a press elsewhere released over the label");
