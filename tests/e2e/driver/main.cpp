@@ -15,18 +15,29 @@ struct Entry {
 };
 
 constexpr Entry scenarios[] = {
-    {L"layout", e2e::layout},         {L"focus", e2e::focus},
-    {L"calculate", e2e::calculate},   {L"close", e2e::close},
-    {L"locale", e2e::locale},         {L"big-paste", e2e::big_paste},
-    {L"screenshot", e2e::screenshot}, {L"show", e2e::show},
-    {L"fatal-report", e2e::fault_fatal_report}, {L"normal-end", e2e::fault_normal_end}, {L"close-finaliser", e2e::fault_close_finaliser},
+    {L"layout", e2e::layout},
+    {L"focus", e2e::focus},
+    {L"calculate", e2e::calculate},
+    {L"close", e2e::close},
+    {L"locale", e2e::locale},
+    {L"big-paste", e2e::big_paste},
+    {L"screenshot", e2e::screenshot},
+    {L"show", e2e::show},
+    {L"fatal-report", e2e::fault_fatal_report},
+    {L"normal-end", e2e::fault_normal_end},
+    {L"close-finaliser", e2e::fault_close_finaliser},
     {L"link", e2e::link},
 };
 
 int usage() {
   e2e::say("usage: quenvar_e2e_driver <scenario> <path of Quenvar.exe> [arguments]");
   e2e::say("scenarios: layout, focus, calculate, close esc|esc-hidden|box|alt-f4,");
-  e2e::say("           locale <code page>, big-paste, screenshot <png>, show <png>");
+  e2e::say("           locale <code page>, big-paste, screenshot <png>, show <png>,");
+  e2e::say("           link press|modifiers|double|ignored|focus|owner|no-handler|missing");
+  e2e::say("                <address> <recorder.exe> <log folder>");
+  e2e::say("against a test-only program in place of Quenvar.exe:");
+  e2e::say("           fatal-report out-of-memory|window <log>, normal-end <log>,");
+  e2e::say("           close-finaliser <log>");
   return 2;
 }
 

@@ -9,6 +9,17 @@
 //     quenvar_e2e_driver big-paste   <Quenvar.exe>
 //     quenvar_e2e_driver screenshot  <Quenvar.exe> <out.png>
 //     quenvar_e2e_driver show        <Quenvar.exe> <out.png>   (prints the texts, clicks 计算)
+//     quenvar_e2e_driver link        <Quenvar.exe> <case> <address> <recorder.exe> <log folder>
+//         the website link; <case> is press, modifiers, double, ignored, focus, owner,
+//         no-handler or missing (link_scenarios.cpp says what each checks)
+//
+// The failure paths and the end of the program, against the test-only programs of
+// tests/e2e/faults/ in place of Quenvar.exe (fault_scenarios.cpp); <log> is the file the
+// programs' finaliser appends to:
+//
+//     quenvar_e2e_driver fatal-report    <program> out-of-memory|window <log>
+//     quenvar_e2e_driver normal-end      <program> <log>
+//     quenvar_e2e_driver close-finaliser <program> <log>
 #pragma once
 
 #include <string>
