@@ -2,7 +2,6 @@
 // ole32, and the life of the process around the start routine (ui/win32/program.h).
 #include <windows.h>
 #include <ole2.h>
-#include <shellapi.h>
 
 #include <cstdlib>
 
