@@ -138,12 +138,12 @@ class ManifestContext {
  public:
   ManifestContext() {
     const std::wstring path = wide(pe_tests::program_path());
-    ACTCTXW spec{};
-    spec.cbSize = sizeof spec;
-    spec.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
-    spec.lpSource = path.c_str();
-    spec.lpResourceName = MAKEINTRESOURCEW(1);
-    context_ = CreateActCtxW(&spec);
+    ACTCTXW activation{};
+    activation.cbSize = sizeof activation;
+    activation.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    activation.lpSource = path.c_str();
+    activation.lpResourceName = MAKEINTRESOURCEW(1);
+    context_ = CreateActCtxW(&activation);
     if (context_ != INVALID_HANDLE_VALUE) active_ = ActivateActCtx(context_, &cookie_) != FALSE;
   }
   ~ManifestContext() {
