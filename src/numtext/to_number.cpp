@@ -49,15 +49,52 @@ constexpr std::uint64_t kExactIntegerLimit = std::uint64_t{1} << 53;
 constexpr std::int32_t kInfinityFrom = 309;
 constexpr std::int32_t kZeroUpTo = -326;
 
-// Reads the folded text. Single bytes below 0x80 are their own folded form, so only the rare
-// two-byte characters go through the table.
-inline FoldedChar read(const char* p, const char* end) noexcept {
-  if (p < end) {
+// The two ways a text is given. Both read the folded text, and a zero byte ends it either way.
+//
+// A text of known length: nothing at or after `end` is read.
+struct Bounded {
+  const char* end;
+
+  // Single bytes below 0x80 are their own folded form, so only the rare two-byte characters
+  // go through the table.
+  FoldedChar read(const char* p) const noexcept {
+    if (p < end) {
+      const auto b = static_cast<unsigned char>(*p);
+      if (b - 1u < 0x7Fu) return {b, 1};
+    }
+    return fold_fullwidth(p, end);
+  }
+  // The byte at q, or 0 at the end.
+  unsigned at(const char* q) const noexcept {
+    return q < end ? static_cast<unsigned char>(*q) : 0u;
+  }
+  // Whether `count` bytes from p may be loaded at once (they may still hold a zero byte).
+  bool has(const char* p, std::ptrdiff_t count) const noexcept { return end - p >= count; }
+};
+
+// A C text, measured only as far as it is read, a block at a time: the number's bytes are
+// read once from memory rather than once for the length and again for the digits. Bytes are
+// read one at a time up to the zero byte, and loaded several at once only inside the part
+// already measured.
+struct Terminated {
+  static constexpr std::size_t kBlock = 16 * 1024;  // well inside the first-level cache
+  const char* measured;  // no zero byte before it; itself the zero byte or not yet looked at
+
+  FoldedChar read(const char* p) const noexcept {
     const auto b = static_cast<unsigned char>(*p);
     if (b - 1u < 0x7Fu) return {b, 1};
+    if (b == 0) return {0, 0};
+    return fold_fullwidth(p, p + 2);  // p[1] exists: p[0] is not the zero byte
   }
-  return fold_fullwidth(p, end);
-}
+  unsigned at(const char* q) const noexcept { return static_cast<unsigned char>(*q); }
+  bool has(const char* p, std::ptrdiff_t count) noexcept {
+    while (measured - p < count) {
+      if (*measured == '\0') return false;
+      measured += strnlen(measured, kBlock);
+    }
+    return true;
+  }
+};
 
 constexpr bool is_digit(unsigned char b) noexcept { return b - unsigned{'0'} < 10u; }
 constexpr bool is_space(unsigned char b) noexcept { return b == ' ' || (b >= 0x09 && b <= 0x0D); }
@@ -102,6 +139,31 @@ struct Digits {
     count += static_cast<std::uint32_t>(count < 25);
   }
 
+  // The state after 19 digits whose value is `head` (the first of them not 0).
+  static Digits after_head(std::uint64_t head) noexcept {
+    Digits digits;
+    digits.head = head;
+    digits.count = 19;
+    while (head % 10 == 0) {
+      head /= 10;
+      ++digits.trailing_zeros;
+    }
+    return digits;
+  }
+
+  // Digits 20 to 25 from eight digits whose ASCII bytes are `v`, right after the first 19 (what
+  // six push() calls would do; the last two digits change nothing).
+  void push_after_head(std::uint64_t v) noexcept {
+    const std::uint64_t values = v - 0x3030303030303030;  // the first digit in the lowest byte
+    // The first five as an eight-digit number with three leading zeros.
+    tail = value_of_eight((v << 24) | 0x303030);
+    round_digit = static_cast<std::uint32_t>(values >> 40) & 0xFF;
+    const std::uint64_t five = values << 24;  // the 24th digit in the top byte
+    trailing_zeros = five == 0 ? trailing_zeros + 5
+                               : static_cast<std::uint32_t>(std::countl_zero(five)) / 8;
+    count = 25;
+  }
+
   // Eight digits whose ASCII bytes are `v`, when they all go into head.
   void push8(std::uint64_t v) noexcept {
     head = head * 100000000 + value_of_eight(v);
@@ -119,15 +181,30 @@ struct RunEnd {
   FoldedChar c;
 };
 
-template <bool kBeforePoint>
-RunEnd significant_digits(const char* p, const char* end, Digits& digits,
+template <bool kBeforePoint, class Text>
+RunEnd significant_digits(Text& text, const char* p, Digits& digits,
                           std::size_t& before_point) noexcept {
   for (;;) {
-    if (kEightAtOnce && end - p >= 8) {
+    if (kEightAtOnce && digits.count == 25) {
+      // Past the 25th digit only the count before the point matters: single-byte digits are
+      // skipped eight at a time, any other digit one at a time.
+      for (;;) {
+        const char* const from = p;
+        while (text.has(p, 8) && all_digits(load8(p))) p += 8;
+        if (kBeforePoint) before_point += static_cast<std::size_t>(p - from);
+        const FoldedChar c = text.read(p);
+        if (!is_digit(c.byte)) return {p, c};
+        if (kBeforePoint) ++before_point;
+        p += c.width;
+      }
+    }
+    if (kEightAtOnce && text.has(p, 8)) {
       const std::uint64_t v = load8(p);
       if (all_digits(v)) {
         if (digits.count <= 11) {
           digits.push8(v);
+        } else if (digits.count == 19) {
+          digits.push_after_head(v);
         } else if (digits.count < 25) {
           // Only the digits up to the 25th change anything.
           const std::uint32_t wanted = 25 - digits.count < 8 ? 25 - digits.count : 8;
@@ -140,7 +217,7 @@ RunEnd significant_digits(const char* p, const char* end, Digits& digits,
         continue;
       }
     }
-    const FoldedChar c = read(p, end);
+    const FoldedChar c = text.read(p);
     if (!is_digit(c.byte)) return {p, c};
     digits.push(c.byte - unsigned{'0'});
     if (kBeforePoint) ++before_point;
@@ -171,67 +248,29 @@ std::size_t fold_fullwidth(std::string_view text, char* out) noexcept {
 
 namespace {
 
-// The whole scan, through the folding table: any text.
-ScanResult scan_folded(std::string_view text) noexcept {
-  ScanResult r;
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  FoldedChar c = read(p, end);
-  while (is_space(c.byte)) {
-    p += c.width;
-    c = read(p, end);
-  }
-  if (c.byte == '+' || c.byte == '-') {
-    r.negative = c.byte == '-';
-    p += c.width;
-    c = read(p, end);
-  }
-
+// A number scanned up to some point: what finish_scan needs besides the text that follows.
+struct Partial {
+  bool negative = false;
   Digits digits;
-  bool any_digit = false;
   std::size_t before_point = 0;   // significant digits before the point
   std::size_t leading_zeros = 0;  // zeros after the point before the first significant digit
-  while (c.byte == '0') {
-    any_digit = true;
-    p += c.width;
-    c = read(p, end);
-  }
-  if (is_digit(c.byte)) {
-    any_digit = true;
-    const RunEnd run = significant_digits<true>(p, end, digits, before_point);
-    p = run.p;
-    c = run.c;
-  }
-  if (c.byte == '.') {
-    p += c.width;
-    c = read(p, end);
-    if (digits.count == 0) {
-      while (c.byte == '0') {
-        any_digit = true;
-        ++leading_zeros;
-        p += c.width;
-        c = read(p, end);
-      }
-    }
-    if (is_digit(c.byte)) {
-      any_digit = true;
-      const RunEnd run = significant_digits<false>(p, end, digits, before_point);
-      p = run.p;
-      c = run.c;
-    }
-  }
-  if (!any_digit) return ScanResult{};
-  r.has_digits = true;
+};
 
+// The optional exponent at c (the character at p) and N and X from `s`, which has digits.
+template <class Text>
+ScanResult finish_scan(Text& text, const char* p, FoldedChar c, const Partial& s) noexcept {
+  ScanResult r;
+  r.has_digits = true;
+  r.negative = s.negative;
   std::int32_t exponent = 0;
   if (c.byte == 'E' || c.byte == 'e' || c.byte == 'D' || c.byte == 'd') {
     const char* at = p + c.width;
-    FoldedChar e = read(at, end);
+    FoldedChar e = text.read(at);
     bool negative_exponent = false;
     if (e.byte == '+' || e.byte == '-') {
       negative_exponent = e.byte == '-';
       at += e.width;
-      e = read(at, end);
+      e = text.read(at);
     }
     // Without a digit the letter is not part of the number.
     while (is_digit(e.byte)) {
@@ -241,17 +280,18 @@ ScanResult scan_folded(std::string_view text) noexcept {
         break;
       }
       at += e.width;
-      e = read(at, end);
+      e = text.read(at);
     }
     if (negative_exponent) exponent = -exponent;
   }
+  const Digits& digits = s.digits;
   if (digits.count == 0) return r;  // all zeros: N = 0 keeps the sign
 
   // Counts are bounded by the text's size; held at 2^40 they decide the result all the same.
   constexpr std::uint64_t kCap = std::uint64_t{1} << 40;
   const auto kept = digits.count < 24 ? digits.count : 24u;
-  const std::uint64_t before = before_point < kCap ? before_point : kCap;
-  const std::uint64_t zeros = leading_zeros < kCap ? leading_zeros : kCap;
+  const std::uint64_t before = s.before_point < kCap ? s.before_point : kCap;
+  const std::uint64_t zeros = s.leading_zeros < kCap ? s.leading_zeros : kCap;
   std::int64_t x = static_cast<std::int64_t>(before) - static_cast<std::int64_t>(zeros) -
                    std::int64_t{kept} + exponent;
 
@@ -291,35 +331,90 @@ ScanResult scan_folded(std::string_view text) noexcept {
   return r;
 }
 
+// The significant digits after the point from p on, then the rest.
+template <class Text>
+ScanResult scan_fraction_digits(Text& text, const char* p, Partial& s) noexcept {
+  const RunEnd run = significant_digits<false>(text, p, s.digits, s.before_point);
+  return finish_scan(text, run.p, run.c, s);
+}
+
+// The significant digits before the point from p on, then the rest. `any_digit` tells whether
+// a zero was read before p.
+template <class Text>
+ScanResult scan_integer_digits(Text& text, const char* p, Partial& s, bool any_digit) noexcept {
+  FoldedChar c = text.read(p);
+  if (is_digit(c.byte)) {
+    any_digit = true;
+    const RunEnd run = significant_digits<true>(text, p, s.digits, s.before_point);
+    p = run.p;
+    c = run.c;
+  }
+  if (c.byte == '.') {
+    p += c.width;
+    c = text.read(p);
+    if (s.digits.count == 0) {
+      while (c.byte == '0') {
+        any_digit = true;
+        ++s.leading_zeros;
+        p += c.width;
+        c = text.read(p);
+      }
+    }
+    if (is_digit(c.byte)) return scan_fraction_digits(text, p, s);
+  }
+  if (!any_digit) return ScanResult{};
+  return finish_scan(text, p, c, s);
+}
+
+// The whole scan, through the folding table: any text.
+template <class Text>
+ScanResult scan_folded(Text& text, const char* p) noexcept {
+  Partial s;
+  FoldedChar c = text.read(p);
+  while (is_space(c.byte)) {
+    p += c.width;
+    c = text.read(p);
+  }
+  if (c.byte == '+' || c.byte == '-') {
+    s.negative = c.byte == '-';
+    p += c.width;
+    c = text.read(p);
+  }
+  bool any_digit = false;
+  while (c.byte == '0') {
+    any_digit = true;
+    p += c.width;
+    c = text.read(p);
+  }
+  return scan_integer_digits(text, p, s, any_digit);
+}
+
 // The scan of the usual texts, single bytes with at most 19 significant digits, where N is
-// the digits' value itself and no folding is needed. It gives up (returns false) as soon as it
-// meets what it does not handle: a byte of 0x80 or above where the number could go on (a
-// full-width character may be a digit, point, sign or letter), or a 20th significant digit;
-// scan_folded then reads the text from its start. Where it does decide, it decides as
-// scan_folded would: all digits are collected, X is the exponent's value less the number of
-// digits after the point (leading zeros there included), and trailing zeros of N go into X.
-bool scan_ascii(std::string_view text, ScanResult& r) noexcept {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  auto at = [end](const char* q) noexcept -> unsigned {
-    return q < end ? static_cast<unsigned char>(*q) : 0u;
-  };
-  unsigned c = at(p);
-  while (is_space(static_cast<unsigned char>(c))) c = at(++p);
+// the digits' value itself and no folding is needed. At a 20th significant digit it hands what
+// it has read over to the folding scan, which goes on from there. It gives up (returns false)
+// where it meets a byte of 0x80 or above where the number could go on (a full-width character
+// may be a digit, point, sign or letter); scan_folded then reads the text from its start.
+// Where it does decide, it decides as scan_folded would: all digits are collected, X is the
+// exponent's value less the number of digits after the point (leading zeros there included),
+// and trailing zeros of N go into X.
+template <class Text>
+bool scan_ascii(Text& text, const char* p, ScanResult& r) noexcept {
+  unsigned c = text.at(p);
+  while (is_space(static_cast<unsigned char>(c))) c = text.at(++p);
   // Signs without branches: either sign is about as likely as none.
   const bool negative = c == '-';
   p += static_cast<unsigned>(negative) | static_cast<unsigned>(c == '+');
-  c = at(p);
+  c = text.at(p);
   bool any_digit = false;
   while (c == '0') {
     any_digit = true;
-    c = at(++p);
+    c = text.at(++p);
   }
   std::uint64_t n = 0;
   std::int64_t x = 0;
   const char* const first = p;
-  // A long run of digits is most likely over 19 of them: eight at a time, to give up soon.
-  if (kEightAtOnce && c - unsigned{'0'} < 10u && end - p >= 16) {
+  // A long run of digits is most likely over 19 of them: eight at a time, to get there soon.
+  if (kEightAtOnce && c - unsigned{'0'} < 10u && text.has(p, 16)) {
     const std::uint64_t v = load8(p);
     if (all_digits(v)) {
       n = value_of_eight(v);
@@ -329,39 +424,55 @@ bool scan_ascii(std::string_view text, ScanResult& r) noexcept {
         n = n * 100000000 + value_of_eight(w);
         p += 8;
       }
-      c = at(p);
+      c = text.at(p);
     }
   }
   while (c - unsigned{'0'} < 10u) {
-    if (p - first == 19) return false;
+    if (p - first == 19) {
+      Partial s;
+      s.negative = negative;
+      s.digits = Digits::after_head(n);
+      s.before_point = 19;
+      r = scan_integer_digits(text, p, s, true);
+      return true;
+    }
     n = n * 10 + (c - unsigned{'0'});
-    c = at(++p);
+    c = text.at(++p);
   }
   auto count = static_cast<std::int32_t>(p - first);  // significant digits so far
   if (c == '.') {
-    c = at(++p);
+    const std::int32_t before_point = count;
+    c = text.at(++p);
     if (count == 0) {
       const char* const zeros = p;
-      while (c == '0') c = at(++p);
+      while (c == '0') c = text.at(++p);
       if (p != zeros) any_digit = true;
       x = zeros - p;
     }
     const char* const fraction = p;
     if (kEightAtOnce) {
-      while (count <= 11 && end - p >= 8) {
+      while (count <= 11 && text.has(p, 8)) {
         const std::uint64_t v = load8(p);
         if (!all_digits(v)) break;
         n = n * 100000000 + value_of_eight(v);
         count += 8;
         p += 8;
       }
-      c = at(p);
+      c = text.at(p);
     }
     while (c - unsigned{'0'} < 10u) {
-      if (count == 19) return false;
+      if (count == 19) {
+        Partial s;
+        s.negative = negative;
+        s.digits = Digits::after_head(n);
+        s.before_point = static_cast<std::size_t>(before_point);
+        s.leading_zeros = static_cast<std::size_t>(-x);
+        r = scan_fraction_digits(text, p, s);
+        return true;
+      }
       n = n * 10 + (c - unsigned{'0'});
       ++count;
-      c = at(++p);
+      c = text.at(++p);
     }
     x -= p - fraction;
   }
@@ -375,17 +486,17 @@ bool scan_ascii(std::string_view text, ScanResult& r) noexcept {
   std::int32_t exponent = 0;
   if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
     const char* q = p + 1;
-    unsigned e = at(q);
+    unsigned e = text.at(q);
     const bool negative_exponent = e == '-';
     q += static_cast<unsigned>(negative_exponent) | static_cast<unsigned>(e == '+');
-    e = at(q);
+    e = text.at(q);
     while (e - unsigned{'0'} < 10u) {
       exponent = exponent * 10 + static_cast<std::int32_t>(e - unsigned{'0'});
       if (exponent > 5200) {
         exponent = 5201;
         break;
       }
-      e = at(++q);
+      e = text.at(++q);
     }
     if (e >= 0x80 && exponent <= 5200) return false;
     const std::int32_t flip = -static_cast<std::int32_t>(negative_exponent);
@@ -403,12 +514,17 @@ bool scan_ascii(std::string_view text, ScanResult& r) noexcept {
   return true;
 }
 
+template <class Text>
+ScanResult scan(Text text, const char* start) noexcept {
+  ScanResult r;
+  if (scan_ascii(text, start, r)) return r;
+  return scan_folded(text, start);
+}
+
 }  // namespace
 
 ScanResult scan_number(std::string_view text) noexcept {
-  ScanResult r;
-  if (scan_ascii(text, r)) return r;
-  return scan_folded(text);
+  return scan(Bounded{text.data() + text.size()}, text.data());
 }
 
 double scan_to_number(const ScanResult& scan) noexcept {
@@ -476,7 +592,7 @@ double to_number(std::string_view text) noexcept { return scan_to_number(scan_nu
 
 double to_number(const char* text) noexcept {
   if (text == nullptr) return 0.0;
-  return to_number(std::string_view(text, std::strlen(text)));
+  return scan_to_number(scan(Terminated{text}, text));
 }
 
 double to_number(std::uint8_t value) noexcept { return value; }

@@ -36,12 +36,15 @@
 // for normal results, with the same sign, and overflows and underflows in the same places up to
 // that unit.
 //
-// Cost: linear in the text's length (the C-text form measures the text first, then reads the
-// number's bytes once; what follows the number is not read), no allocation, no state; safe on
-// any thread. Quick paths that give the same bits as the steps above: texts of single bytes with
-// at most 19 significant digits are scanned without the folding table; N below 2^53 with X == 0
-// is the exact integer; a value certainly at or above 10^309 is ±inf and one certainly below
-// 10^-326 is ±0 without any product.
+// Cost: linear in the number's length; the scan reads each of its bytes once. The C-text form
+// finds the text's end as it goes, at most a 16 KiB block ahead of the scan, so what follows the
+// number is only searched for the zero byte, and not beyond that block. No allocation,
+// no state; safe on any thread. Quick paths that give the same bits as the steps above: the
+// first 19 significant digits of a single-byte text are scanned without the folding table, and
+// the scan goes on from the 20th with what it has; digits past the 25th are only counted,
+// single-byte ones eight at a time; N below 2^53 with X == 0 is the exact integer; a value
+// certainly at or above 10^309 is ±inf and one certainly below 10^-326 is ±0 without any
+// product.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
