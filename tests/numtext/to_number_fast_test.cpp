@@ -14,6 +14,7 @@
 #include "numtext/bigint.h"
 #include "numtext/fast_scale.h"
 #include "numtext/to_number.h"
+#include "xorshift.h"
 
 namespace {
 
@@ -21,18 +22,7 @@ using numtext::ScanResult;
 
 std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
-struct Random {  // xorshift64
-  std::uint64_t state;
-  std::uint64_t next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-  std::int32_t in(std::int32_t lo, std::int32_t hi) {  // lo..hi
-    return lo + static_cast<std::int32_t>(next() % static_cast<std::uint64_t>(hi - lo + 1));
-  }
-};
+using numtext_tests::Random;
 
 ScanResult pair(std::uint64_t n, std::int32_t x, bool negative) {
   ScanResult s;

@@ -12,6 +12,7 @@
 
 #include "numtext/extended80.h"
 #include "numtext/to_number.h"
+#include "xorshift.h"
 
 namespace {
 
@@ -20,15 +21,7 @@ using numtext::ScanResult;
 
 std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
-struct Random {  // xorshift64
-  std::uint64_t state;
-  std::uint64_t next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-};
+using numtext_tests::Random;
 
 // Operands whose pieces stress the sums and carries: runs of ones and zeros, single bits.
 Extended80 operand(Random& random) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "numtext/extended80.h"
+#include "xorshift.h"
 
 namespace {
 
@@ -391,13 +392,8 @@ Extended80 piecewise_mul(const Extended80& a, const Extended80& b) {
 }
 
 TEST(ExtMul, AgreesWithThePiecewiseRule) {
-  std::uint64_t state = 0x9E3779B97F4A7C15;
-  auto next = [&state] {  // xorshift64
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  numtext_tests::Random random{0x9E3779B97F4A7C15};
+  auto next = [&random] { return random.next(); };
   // Random significands, and ones with long runs of ones and zeros in their pieces.
   const std::uint64_t patterns[] = {0, ~0ull, 0xFFFF0000FFFF0000, 0x0000FFFF0000FFFF,
                                     0x8000000000000000, 0x7FFF7FFF7FFF7FFF};
