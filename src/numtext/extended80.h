@@ -45,6 +45,7 @@
 //                                       pow10_entry(true, 1, 2))      10^-3, then 10^-16
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 namespace numtext {
 
@@ -67,17 +68,31 @@ inline constexpr std::int32_t kExtendedScale = 16462;
   return {sign, kExtendedInfinityExponent, 0x8000, 0};
 }
 
+namespace detail {
+
+// The products that need no multiplication: infinity when an operand is infinite or the
+// exponents add up to more than 49149, zero when an operand is zero or they add up to 16319 or
+// less; std::nullopt for every other pair.
+[[nodiscard]] constexpr std::optional<Extended80> ext_mul_edge(const Extended80& a,
+                                                               const Extended80& b, bool sign,
+                                                               std::int32_t sum) noexcept {
+  if (a.exponent == kExtendedInfinityExponent || b.exponent == kExtendedInfinityExponent ||
+      sum > 49149) {
+    return ext_infinity(sign);
+  }
+  if (a.exponent == 0 || b.exponent == 0 || sum <= 16319) return ext_zero(sign);
+  return std::nullopt;
+}
+
+}  // namespace detail
+
 // The product in 32-bit arithmetic: what 32-bit hosts use, and the reference for the wide form
 // below, which must give the same Extended80 for all operands.
 [[nodiscard]] constexpr Extended80 ext_mul_portable(const Extended80& a,
                                                     const Extended80& b) noexcept {
   const bool sign = a.sign != b.sign;
   const std::int32_t sum = std::int32_t{a.exponent} + std::int32_t{b.exponent};
-  if (a.exponent == kExtendedInfinityExponent || b.exponent == kExtendedInfinityExponent ||
-      sum > 49149) {
-    return ext_infinity(sign);
-  }
-  if (a.exponent == 0 || b.exponent == 0 || sum <= 16319) return ext_zero(sign);
+  if (const auto edge = detail::ext_mul_edge(a, b, sign, sum)) return *edge;
 
   // With A = a4·2^64 + A1·2^32 + A0 and B alike (A1 = a3:a2, A0 = a1:a0), the fifteen piece
   // products with i + j >= 4 add up to
@@ -139,11 +154,7 @@ inline constexpr bool kExtMulWide = true;
 [[nodiscard]] constexpr Extended80 ext_mul_wide(const Extended80& a, const Extended80& b) noexcept {
   const bool sign = a.sign != b.sign;
   const std::int32_t sum = std::int32_t{a.exponent} + std::int32_t{b.exponent};
-  if (a.exponent == kExtendedInfinityExponent || b.exponent == kExtendedInfinityExponent ||
-      sum > 49149) {
-    return ext_infinity(sign);
-  }
-  if (a.exponent == 0 || b.exponent == 0 || sum <= 16319) return ext_zero(sign);
+  if (const auto edge = detail::ext_mul_edge(a, b, sign, sum)) return *edge;
 
   const std::uint64_t a4 = a.significand_high;
   const std::uint64_t b4 = b.significand_high;
