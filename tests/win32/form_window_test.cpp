@@ -72,12 +72,12 @@ void pump() {
 
 // ---- The calculator window -------------------------------------------------------------
 
-class CalculatorWindow : public ::testing::Test {
+// A window loaded from a form description for one test, destroyed after it with every key up.
+class LoadedWindow : public ::testing::Test {
  protected:
-  void SetUp() override {
-    REQUIRE_DISPLAY();
-    ui::load_window(form::calculator_form());
-    window = FormWindow::find(form::calculator_window);
+  void load(const ui::WindowRecord& record) {
+    ui::load_window(record);
+    window = FormWindow::find(record.id);
     ASSERT_NE(window, nullptr);
     hwnd = window->hwnd();
   }
@@ -86,10 +86,18 @@ class CalculatorWindow : public ::testing::Test {
     pump();
     hold_keys(false, false, false);
   }
-  HWND child(const char* name) { return window->control(name)->hwnd; }
 
   FormWindow* window = nullptr;
   HWND hwnd = nullptr;
+};
+
+class CalculatorWindow : public LoadedWindow {
+ protected:
+  void SetUp() override {
+    REQUIRE_DISPLAY();
+    load(form::calculator_form());
+  }
+  HWND child(const char* name) { return window->control(name)->hwnd; }
 };
 
 TEST_F(CalculatorWindow, IsCentredWithItsExactOuterSizeAndFixedFrame) {
@@ -295,7 +303,7 @@ constexpr ui::WindowRecord test_form{
     .properties = {.title = "测试", .start_position = 0},
     .controls = test_controls, .events = window_events};
 
-class TestWindow : public ::testing::Test {
+class TestWindow : public LoadedWindow {
  protected:
   void SetUp() override {
     REQUIRE_DISPLAY();
@@ -304,22 +312,11 @@ class TestWindow : public ::testing::Test {
     close_on_press = false;
     clicks = 0;
     created_seen = {};
-    ui::load_window(test_form);
-    window = FormWindow::find(test_window);
-    ASSERT_NE(window, nullptr);
-    hwnd = window->hwnd();
-  }
-  void TearDown() override {
-    if (hwnd != nullptr && IsWindow(hwnd)) DestroyWindow(hwnd);
-    pump();
-    hold_keys(false, false, false);
+    load(test_form);
   }
   MSG press_on(const char* name, LPARAM where) {
     return MSG{window->control(name)->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, where, 0, {}};
   }
-
-  FormWindow* window = nullptr;
-  HWND hwnd = nullptr;
 };
 
 TEST_F(TestWindow, CreatedEventRunsWithAllControlsBeforeTheWindowIsShown) {
