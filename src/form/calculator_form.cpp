@@ -26,10 +26,14 @@ constexpr ControlRecord label(const char* name, std::int32_t left, std::int32_t 
           .height = height, .text = caption, .events = events};
 }
 
+// `label`: the caption label that names the box for a screen reader; `name`: its name where no
+// label does.
 constexpr ControlRecord edit_box(ui::ControlRef ref, std::int32_t left, std::int32_t top,
-                                 std::int32_t width, std::int32_t height, const char* content) {
+                                 std::int32_t width, std::int32_t height, const char* content,
+                                 const char* label, const char* name = nullptr) {
   return {.kind = Kind::edit_box, .name = ref.control, .left = left, .top = top, .width = width,
-          .height = height, .text = content, .tab_stop = true};
+          .height = height, .text = content, .tab_stop = true, .labelled_by = label,
+          .accessible_name = name};
 }
 
 // Record order: the first record is the topmost control; the layer creates them in reverse.
@@ -39,13 +43,14 @@ constexpr std::array<ControlRecord, 11> controls{
     label("透明标签3", 8, 96, 56, 24, "年化利率"),
     label("透明标签2", 8, 56, 56, 24, "投资天数"),
     label("透明标签1", 8, 16, 48, 24, "投资金额"),
-    edit_box(result_box, 88, 136, 104, 24, nullptr),
+    edit_box(result_box, 88, 136, 104, 24, nullptr, "透明标签4"),
     ControlRecord{.kind = Kind::button, .name = "按钮1", .left = 16, .top = 176, .width = 184,
                   .height = 24, .text = "计算", .tab_stop = true, .events = button_events},
-    edit_box(rate_fraction_box, 216, 304, 248, 112, nullptr),  // below the window's bottom edge
-    edit_box(rate_box, 88, 96, 104, 24, "8"),
-    edit_box(days_box, 88, 56, 104, 24, "7"),
-    edit_box(amount_box, 88, 16, 104, 24, "10000"),
+    // Below the window's bottom edge, yet a tab stop: no caption names it.
+    edit_box(rate_fraction_box, 216, 304, 248, 112, nullptr, nullptr, "年化利率（小数）"),
+    edit_box(rate_box, 88, 96, 104, 24, "8", "透明标签3"),
+    edit_box(days_box, 88, 56, 104, 24, "7", "透明标签2"),
+    edit_box(amount_box, 88, 16, 104, 24, "10000", "透明标签1"),
 };
 
 constexpr ui::WindowRecord window{

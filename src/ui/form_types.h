@@ -65,10 +65,10 @@ struct TransLabelProperties {
 };
 
 struct ControlRecord {
-  Kind kind;
-  const char* name;  // e.g. "编辑框1"
-  std::int32_t left, top, width, height;  // outer rectangle in the window's client area
-  const char* text;  // content or caption, a Text; nullptr for none
+  Kind kind = Kind::edit_box;
+  const char* name = "";  // e.g. "编辑框1"
+  std::int32_t left = 0, top = 0, width = 0, height = 0;  // outer rectangle in the client area
+  const char* text = nullptr;  // content or caption, a Text; nullptr for none
   bool tab_stop = false;
   bool visible = true;
   bool disabled = false;
@@ -77,6 +77,10 @@ struct ControlRecord {
   ButtonProperties button{};
   TransLabelProperties label{};
   std::span<const EventBinding> events{};
+  // What a screen reader calls the control: the caption of the label named here (a control of
+  // the same window) or, where no label names it, this text. Both null: its own text.
+  const char* labelled_by = nullptr;
+  const char* accessible_name = nullptr;
 };
 
 struct WindowProperties {
@@ -99,14 +103,33 @@ struct WindowProperties {
 };
 
 struct WindowRecord {
-  std::int32_t id;  // window identifier, used in control references
-  std::int32_t left, top, width, height;  // outer rectangle on the screen
+  std::int32_t id = 0;  // window identifier, used in control references
+  std::int32_t left = 0, top = 0, width = 0, height = 0;  // outer rectangle on the screen
   bool visible = true;
   bool disabled = false;
   WindowProperties properties{};
   std::span<const ControlRecord> controls{};  // in record order: first is topmost
   std::span<const EventBinding> events{};
 };
+
+// The accessible name of a control of `window` as a Text: its explicit name, else the caption of
+// the label that names it, else its own text; "" when it has none of them.
+//
+//   accessible_name(calculator_form(), 编辑框1's record)   // "投资金额", the caption of 透明标签1
+//   accessible_name(calculator_form(), 按钮1's record)     // "计算", its own caption
+constexpr const char* accessible_name(const WindowRecord& window,
+                                      const ControlRecord& control) noexcept {
+  if (control.accessible_name != nullptr) return control.accessible_name;
+  if (control.labelled_by != nullptr) {
+    for (const ControlRecord& other : window.controls) {
+      const char* a = other.name;
+      const char* b = control.labelled_by;
+      while (*a != '\0' && *a == *b) ++a, ++b;
+      if (*a == *b) return other.text != nullptr ? other.text : "";
+    }
+  }
+  return control.text != nullptr ? control.text : "";
+}
 
 // The pair through which handlers name a control: the window's identifier and the control's name.
 struct ControlRef {
