@@ -1,7 +1,11 @@
-# Strict warnings for the project's own targets: quenvar_warnings(target).
+# Strict warnings for the project's own targets: quenvar_warnings(target). With QUENVAR_WERROR
+# (off by default; scripts/test.sh and CI turn it on) every warning is an error, so that a new
+# compiler's new warnings never stop a user's build.
+option(QUENVAR_WERROR "Treat compiler warnings as errors" OFF)
+
 function(quenvar_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
     -Wcast-qual -Wnon-virtual-dtor -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion
-    -Wimplicit-fallthrough -Werror)
+    -Wimplicit-fallthrough $<$<BOOL:${QUENVAR_WERROR}>:-Werror>)
 endfunction()

@@ -6,7 +6,8 @@ set -euo pipefail
 
 native=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev clang
         libclang-rt-14-dev libfast-float-dev libfmt-dev)
-windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wqy-microhei imagemagick python3 locales)
+windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wqy-microhei fonts-wine imagemagick python3
+         locales)
 
 want=("${native[@]}")
 [ "${1:-all}" = native ] || want+=("${windows[@]}")

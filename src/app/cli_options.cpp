@@ -44,6 +44,10 @@ ParsedOptions parse_options(std::span<const char* const> args) {
       options.help = true;
       return parsed;
     }
+    if (arg == "--version") {
+      options.version = true;
+      return parsed;
+    }
     if (arg == "--gbk") {
       options.gbk = true;
     } else if (arg == "--to-number") {

@@ -6,6 +6,7 @@
 //   {"--round", "-2"}        round with digits -2 (also written "--round=-2")
 //   {"--gbk", "--to-text"}   to_text, texts taken and given as GBK bytes
 //   {"--help", "--bogus"}    help: --help ends the reading of options
+//   {"--version"}            version, which ends the reading of options as well
 //   {"--round"}              error "option '--round' needs an integer"
 //   {"--to-text", "--round", "1"}   error: one mode at most
 //
@@ -23,6 +24,7 @@ struct Options {
   std::int32_t digits = 0;  // for Mode::round
   bool gbk = false;
   bool help = false;
+  bool version = false;
 };
 
 struct ParsedOptions {

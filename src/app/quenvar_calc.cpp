@@ -20,6 +20,7 @@
 #include "app/cli_encoding.h"
 #include "app/cli_lines.h"
 #include "app/cli_options.h"
+#include "app/version.h"
 #include "calc/round_to_digits.h"
 #include "form/calculator_controls.h"
 #include "form/calculator_form.h"
@@ -43,6 +44,7 @@ SYNOPSIS
        quenvar-calc [--gbk] --to-text
        quenvar-calc [--gbk] --round N
        quenvar-calc --help
+       quenvar-calc --version
 
 DESCRIPTION
        Reads lines from standard input and writes one line to standard output for each good
@@ -83,6 +85,9 @@ OPTIONS
 
        -h, --help
               Print this text and exit.
+
+       --version
+              Print the program's version and exit.
 
        Only one of --to-number, --to-text and --round may be given.
 
@@ -262,6 +267,10 @@ int main(int argc, char** argv) {
   }
   if (parsed.options.help) {
     write(stdout, usage_text);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (parsed.options.version) {
+    write(stdout, std::string(program_name) + " (Quenvar) " + app::version + "\n");
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 

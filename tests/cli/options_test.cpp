@@ -86,3 +86,15 @@ TEST(Options, Refused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Options, VersionEndsTheOptionsLikeHelp) {
+  EXPECT_TRUE(parse({"--version"}).options.version);
+  EXPECT_TRUE(parse({"--gbk", "--version", "--bogus"}).options.version);
+  EXPECT_EQ(parse({"--version", "--bogus"}).error, "");
+  EXPECT_FALSE(parse({"--help"}).options.version);
+  EXPECT_EQ(parse({"--bogus", "--version"}).error, "unknown option '--bogus'");
+}
+
+}  // namespace

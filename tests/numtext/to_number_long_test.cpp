@@ -33,8 +33,8 @@ TEST(ToNumberLong, LongRunsBeforeTheNumber) {
     EXPECT_EQ(view_bits(spaces), 0x4029000000000000u) << length;
     // 0.00...0125 × 10^(length + 2), while the exponent is below the point where it is held.
     if (length + 2 <= 5200) {
-      const std::string point_zeros =
-          "." + std::string(length, '0') + "125e" + std::to_string(length + 2);
+      std::string point_zeros = ".";
+      point_zeros.append(length, '0').append("125e").append(std::to_string(length + 2));
       EXPECT_EQ(c_text_bits(point_zeros), 0x4029000000000000u) << length;
       EXPECT_EQ(view_bits(point_zeros), 0x4029000000000000u) << length;
     }
@@ -81,7 +81,7 @@ TEST(ToNumberLong, TextsEndingNearABlocksEnd) {
     digits[length / 2] = '.';
     const std::string scaled = digits.substr(0, 25) + "e" + std::to_string(length / 2 - 25);
     EXPECT_EQ(c_text_bits(digits), view_bits(scaled)) << length;
-    std::string exponent = "1" + std::string(length, '0');
+    std::string exponent(length + 1, '0');  // ".5000…0e-1"
     exponent[0] = '.';
     exponent[1] = '5';
     exponent += "e-1";

@@ -168,7 +168,7 @@ TEST(ToNumber, DigitsBeyondTheTwentyFourth) {
 
 // Long texts: folding, scanning and scaling stay exact whatever the length.
 TEST(ToNumber, LongTexts) {
-  const std::string zeros(100000, '0');
+  const std::string zeros(100000, '0'), zeros_5200(5200, '0'), zeros_5000(5000, '0');
   struct Case {
     std::string text;
     std::uint64_t expected;
@@ -177,9 +177,9 @@ TEST(ToNumber, LongTexts) {
       // Exponents are held at 5201: 10^100000 × 10^-5201 is still infinite.
       {"1" + zeros + "e-100000", kPlusInf},
       {"0." + zeros + "1e100001", kPlusZero},
-      {"1" + std::string(5200, '0') + "e-5200", 0x3FF0000000000000},
-      {"0." + std::string(5000, '0') + "1e5001", 0x3FF0000000000000},
-      {"-0." + std::string(5000, '0') + "15e5001", 0xBFF8000000000000},
+      {"1" + zeros_5200 + "e-5200", 0x3FF0000000000000},
+      {"0." + zeros_5000 + "1e5001", 0x3FF0000000000000},
+      {"-0." + zeros_5000 + "15e5001", 0xBFF8000000000000},
       {"0." + zeros + "1", kPlusZero},
       {"-0." + zeros + "1", kMinusZero},
       {"1" + zeros, kPlusInf},

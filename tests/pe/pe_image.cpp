@@ -74,7 +74,7 @@ std::uint32_t u32(Bytes bytes, std::size_t offset) {
 }
 
 std::string to_string(const ResourceKey& key) {
-  if (const auto* id = std::get_if<std::uint16_t>(&key)) return "#" + std::to_string(*id);
+  if (const auto* id = std::get_if<std::uint16_t>(&key)) return std::string("#").append(std::to_string(*id));
   return utf8(std::get<std::u16string>(key));
 }
 
@@ -244,7 +244,7 @@ std::vector<Import> Image::imports() const {
       if (low == 0 && high == 0) break;
       if (imp.functions.size() >= max_names) throw FormatError("import list without end");
       const bool by_ordinal = wide ? (high & high_bit) != 0 : (low & high_bit) != 0;
-      imp.functions.push_back(by_ordinal ? "#" + std::to_string(low & 0xFFFF)
+      imp.functions.push_back(by_ordinal ? std::string("#").append(std::to_string(low & 0xFFFF))
                                          : c_string_at_rva(low + 2));
     }
     out.push_back(std::move(imp));

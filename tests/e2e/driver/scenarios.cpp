@@ -31,7 +31,9 @@ bool same_class(std::wstring_view actual, std::wstring_view expected) {
          });
 }
 
-std::string point8(long x, long y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+std::string point8(long x, long y) {
+  return std::string("(").append(std::to_string(x)).append(", ").append(std::to_string(y)).append(")");
+}
 
 std::string colour8(std::uint32_t rgb) {
   char buffer[16];
@@ -378,7 +380,7 @@ int focus(const std::wstring& exe, const Arguments&) {
   int presses = 0;
   for (const HWND next : forward) {
     press(VK_TAB);
-    s.expect_focus(next, "focus after " + std::to_string(++presses) + " Tab");
+    s.expect_focus(next, std::string("focus after ").append(std::to_string(++presses)).append(" Tab"));
   }
 
   report.step("Shift+Tab walks it backwards");
@@ -386,7 +388,8 @@ int focus(const std::wstring& exe, const Arguments&) {
   presses = 0;
   for (const HWND next : backward) {
     press_with(VK_SHIFT, VK_TAB);
-    s.expect_focus(next, "focus after " + std::to_string(++presses) + " Shift+Tab");
+    s.expect_focus(next,
+                   std::string("focus after ").append(std::to_string(++presses)).append(" Shift+Tab"));
   }
 
   report.step("typing into the hidden box");

@@ -21,7 +21,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argv == nullptr) return 3;
   std::string line = "request";
-  for (int i = 1; i < argc; ++i) line += "\t" + e2e_recorder::utf8(argv[i]);
+  for (int i = 1; i < argc; ++i) line.append(1, '\t').append(e2e_recorder::utf8(argv[i]));
   line += "\n";
   LocalFree(argv);
 
