@@ -15,7 +15,8 @@ root=$PWD
 build=${QUENVAR_BUILD_DIR:-build/win32}
 
 scripts/setup.sh
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" >/dev/null
 cmake --build "$build" --target Quenvar quenvar_e2e_driver >/dev/null
 program=$root/$build/src/app/Quenvar.exe
 driver=$root/$build/tests/e2e/quenvar_e2e_driver.exe
@@ -34,9 +35,9 @@ if [ -n "${DISPLAY:-}" ]; then
       '"SimSun"="WenQuanYi Micro Hei"' > "$WINEPREFIX/quenvar-fonts.reg"
     wine regedit /S "$(winpath "$WINEPREFIX/quenvar-fonts.reg")" >/dev/null 2>&1
     wineserver -w
-    quenvar_marlett "$WINEPREFIX"
     touch "$WINEPREFIX/.quenvar-prefix"
   fi
+  quenvar_marlett "$WINEPREFIX"  # also into a prefix made before the font was installed
   echo "Quenvar is open on $DISPLAY; close its window (or press Esc) to end."
   LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8 wine "$program"
   exit $?

@@ -1,25 +1,45 @@
 #!/usr/bin/env bash
-# Builds Quenvar natively and for 32-bit Windows and runs every test: the unit tests in both
-# builds (the Windows ones under Wine), the end-to-end tests of the Windows program under Wine and
-# Xvfb, and a short bounded run of each fuzz target. Build folders go under build/.
+# Builds Quenvar natively and for 32-bit Windows and runs every test, with warnings as errors:
+#   - the native unit and companion tests in a Release build (with the benchmarks built) and a
+#     Debug build;
+#   - the Windows Release build: the same tests under Wine, the end-to-end tests of the program
+#     under Wine and Xvfb, the checks of the built programs;
+#   - the release package, unpacked and its checksums verified;
+#   - reproducibility: two clean builds from separate clones give identical programs;
+#   - a short bounded run of each fuzz target.
+# Build folders go under build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc)
+export QUENVAR_JOBS=$jobs
 
 scripts/setup.sh
 
-echo "== native build and tests"
-cmake -S . -B build/native -G Ninja -DQUENVAR_BENCH=ON >/dev/null
-cmake --build build/native -j "$jobs"
-ctest --test-dir build/native --output-on-failure -j "$jobs"
+for type in Release Debug; do
+  dir=build/native
+  [ "$type" = Release ] || dir=build/native-$(echo "$type" | tr '[:upper:]' '[:lower:]')
+  echo "== native $type build and tests ($dir)"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DQUENVAR_WERROR=ON \
+    -DQUENVAR_BENCH="$([ "$type" = Release ] && echo ON || echo OFF)" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+done
 
-echo "== Windows build and tests under Wine"
-cmake -S . -B build/win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" >/dev/null
+echo "== Windows Release build and tests under Wine"
+cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENVAR_WERROR=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" >/dev/null
 cmake --build build/win32 -j "$jobs"
 ctest --test-dir build/win32 --output-on-failure -j "$jobs"
 
+echo "== release package"
+scripts/package.sh
+
+echo "== reproducible builds"
+scripts/check-reproducible.sh
+
 echo "== fuzzing (bounded)"
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DQUENVAR_FUZZ=ON -DQUENVAR_TESTS=OFF >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DQUENVAR_FUZZ=ON -DQUENVAR_TESTS=OFF \
+  -DQUENVAR_WERROR=ON >/dev/null
 cmake --build build/fuzz -j "$jobs"
 scripts/fuzz.sh "${QUENVAR_FUZZ_SECONDS:-20}"

@@ -582,6 +582,29 @@ int big_paste(const std::wstring& exe, const Arguments& args) {
   return report.finish();
 }
 
+// Wine draws the caption buttons (minimize, maximize, close) with the Marlett font; a prefix without
+// it shows the letters "0", "1" and "r" in their place.
+int CALLBACK font_found(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool marlett_installed() {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(wanted.lfFaceName, L"Marlett", LF_FACESIZE);
+  bool found = false;
+  const HDC dc = GetDC(nullptr);  // the screen's DC, given back below
+  EnumFontFamiliesExW(dc, &wanted, &font_found, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, dc);
+  return found;
+}
+
+void check_caption_font(Report& report) {
+  report.check(marlett_installed(), "Marlett font for the caption buttons",
+               "installed in the prefix", "missing: the caption buttons show as letters");
+}
+
 int screenshot(const std::wstring& exe, const Arguments& args) {
   Report report("screenshot");
   if (args.empty()) report.abort("screenshot needs the path of the PNG to write");
@@ -592,6 +615,7 @@ int screenshot(const std::wstring& exe, const Arguments& args) {
   report.check(write_png(args[0], shot.image), "screenshot written", utf8(args[0]), "write failed");
   say("screenshot: " + utf8(args[0]));
   check_pixels(s, shot);
+  check_caption_font(report);
   s.close_and_expect_exit_code_0("Esc");
   return report.finish();
 }
@@ -616,6 +640,7 @@ int show(const std::wstring& exe, const Arguments& args) {
     if (report.check(write_png(args[0], shot.image), "screenshot written", utf8(args[0]), "write failed")) {
       say("Screenshot: " + utf8(args[0]));
     }
+    check_caption_font(report);
   }
   s.close_and_expect_exit_code_0("Esc");
   return report.finish();
