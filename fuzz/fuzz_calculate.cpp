@@ -64,8 +64,12 @@ void check_rounding(const std::uint8_t* data, std::size_t size) {
   const double x = std::bit_cast<double>(bits);
   const auto digits = static_cast<std::int32_t>(data[8] % 41) - 20;
   const double r = calc::round_to_digits(x, digits);
+  if (x != x) {  // a NaN comes back quiet, sign and payload kept
+    check(std::bit_cast<std::uint64_t>(r) == (bits | 0x0008000000000000u));
+    return;
+  }
   if (!std::isfinite(x) || x == 0) {
-    check(std::bit_cast<std::uint64_t>(r) == bits || (x != x && r != r));
+    check(std::bit_cast<std::uint64_t>(r) == bits);
     return;
   }
   if (std::fabs(x) > 1e300) return;

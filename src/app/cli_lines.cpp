@@ -1,5 +1,6 @@
 #include "app/cli_lines.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace cli {
@@ -51,8 +52,11 @@ std::array<char, 16> format_bits(std::uint64_t bits) noexcept {
   return out;
 }
 
-std::optional<std::uint64_t> parse_bits(std::string_view digits) noexcept {
-  if (digits.size() != 16) return std::nullopt;
+namespace {
+
+// Exactly `count` hexadecimal digits of either case, nothing else.
+std::optional<std::uint64_t> parse_hex(std::string_view digits, std::size_t count) noexcept {
+  if (digits.size() != count) return std::nullopt;
   std::uint64_t bits = 0;
   for (const char c : digits) {
     unsigned value;
@@ -68,6 +72,32 @@ std::optional<std::uint64_t> parse_bits(std::string_view digits) noexcept {
     bits = (bits << 4) | value;
   }
   return bits;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> parse_bits(std::string_view digits) noexcept {
+  return parse_hex(digits, 16);
+}
+
+std::optional<std::uint32_t> parse_bits32(std::string_view digits) noexcept {
+  const std::optional<std::uint64_t> bits = parse_hex(digits, 8);
+  if (!bits) return std::nullopt;
+  return static_cast<std::uint32_t>(*bits);
+}
+
+std::optional<std::int64_t> parse_integer(std::string_view text, std::int64_t min,
+                                          std::int64_t max) noexcept {
+  // from_chars takes a "-" but no "+"; after a "+" only digits may follow.
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  }
+  std::int64_t value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc{} || stop != end || value < min || value > max) return std::nullopt;
+  return value;
 }
 
 }  // namespace cli

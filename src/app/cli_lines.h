@@ -1,5 +1,6 @@
 #pragma once
-// Line input and the bit-pattern notation of the command-line companion.
+// Line input and the notations of numbers in the command-line companion: bit patterns and
+// decimal integers.
 //
 // LineReader splits a byte stream into lines of any length. A line ends at LF; a CR just before
 // the LF is dropped, so CRLF files read like LF files. A last line without LF still counts, and a
@@ -15,6 +16,15 @@
 //   cli::format_bits(0x3FB999999999999Au)   // "3FB999999999999A" (upper case, always 16 digits)
 //   cli::parse_bits("3fb47ae147ae147b")     // 0x3FB47AE147AE147B (either case)
 //   cli::parse_bits("3FB47AE147AE147")      // std::nullopt: exactly 16 digits, no prefix, no spaces
+//   cli::parse_bits32("3dcccccd")           // 0x3DCCCCCD, the bits of a float: exactly 8 digits
+//
+// Integers: a whole decimal number with an optional "+" or "-", nothing before or after it, in
+// the range [min, max].
+//
+//   cli::parse_integer("-32768", -32768, 32767)   // -32768
+//   cli::parse_integer("+7", 0, 255)              // 7
+//   cli::parse_integer("256", 0, 255)             // std::nullopt: out of range
+//   cli::parse_integer(" 7", 0, 255)              // std::nullopt, as are "", "7 ", "1e3", "0x7"
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -55,5 +65,9 @@ class LineReader {
 
 [[nodiscard]] std::array<char, 16> format_bits(std::uint64_t bits) noexcept;
 [[nodiscard]] std::optional<std::uint64_t> parse_bits(std::string_view digits) noexcept;
+[[nodiscard]] std::optional<std::uint32_t> parse_bits32(std::string_view digits) noexcept;
+
+[[nodiscard]] std::optional<std::int64_t> parse_integer(std::string_view text, std::int64_t min,
+                                                        std::int64_t max) noexcept;
 
 }  // namespace cli

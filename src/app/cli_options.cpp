@@ -1,24 +1,40 @@
 #include "app/cli_options.h"
 
-#include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "app/cli_lines.h"
 
 namespace cli {
 namespace {
 
-// A whole decimal integer in the range of std::int32_t, with an optional sign.
-std::optional<std::int32_t> parse_digits(std::string_view text) noexcept {
-  // from_chars takes a "-" but no "+"; after a "+" only digits may follow.
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+struct KindName {
+  std::string_view name;
+  Kind kind;
+};
+constexpr KindName kind_names[] = {{"u8", Kind::u8},   {"i16", Kind::i16}, {"i32", Kind::i32},
+                                   {"i64", Kind::i64}, {"f32", Kind::f32}, {"f64", Kind::f64}};
+
+std::optional<Kind> parse_kind(std::string_view text) noexcept {
+  for (const KindName& k : kind_names)
+    if (k.name == text) return k.kind;
+  return std::nullopt;
+}
+
+// An option's value: the rest of "--name=value", or the next argument for "--name" (false when
+// there is none). `i` moves past a value taken from the next argument.
+bool option_value(std::span<const char* const> args, std::size_t& i, std::string_view name,
+                  std::string_view& value) noexcept {
+  const std::string_view arg = args[i] != nullptr ? args[i] : "";
+  if (arg.size() > name.size()) {
+    value = arg.substr(name.size() + 1);
+    return true;
   }
-  std::int32_t value = 0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc{} || stop != end) return std::nullopt;
-  return value;
+  if (i + 1 == args.size()) return false;
+  ++i;
+  value = args[i] != nullptr ? args[i] : "";
+  return true;
 }
 
 }  // namespace
@@ -27,6 +43,9 @@ ParsedOptions parse_options(std::span<const char* const> args) {
   ParsedOptions parsed;
   Options& options = parsed.options;
   bool mode_given = false;
+  bool kind_given = false;
+  constexpr std::string_view kind_needed =
+      "option '--kind' needs one of u8, i16, i32, i64, f32, f64";
   auto set_mode = [&](Mode mode, std::string_view name) {
     if (mode_given) {
       parsed.error = "option '" + std::string(name) + "': only one of --to-number, --to-text "
@@ -57,22 +76,34 @@ ParsedOptions parse_options(std::span<const char* const> args) {
     } else if (arg == "--round" || arg.starts_with("--round=")) {
       if (!set_mode(Mode::round, "--round")) return parsed;
       std::string_view value;
-      if (arg == "--round") {
-        if (i + 1 == args.size()) {
-          parsed.error = "option '--round' needs an integer";
-          return parsed;
-        }
-        value = args[++i] != nullptr ? args[i] : "";
-      } else {
-        value = arg.substr(8);
+      if (!option_value(args, i, "--round", value)) {
+        parsed.error = "option '--round' needs an integer";
+        return parsed;
       }
-      const std::optional<std::int32_t> digits = parse_digits(value);
+      const std::optional<std::int64_t> digits = parse_integer(value, INT32_MIN, INT32_MAX);
       if (!digits) {
         parsed.error = "option '--round' needs an integer from -2147483648 to 2147483647, not '" +
                        std::string(value) + "'";
         return parsed;
       }
-      options.digits = *digits;
+      options.digits = static_cast<std::int32_t>(*digits);
+    } else if (arg == "--kind" || arg.starts_with("--kind=")) {
+      if (kind_given) {
+        parsed.error = "option '--kind' may be given only once";
+        return parsed;
+      }
+      kind_given = true;
+      std::string_view value;
+      if (!option_value(args, i, "--kind", value)) {
+        parsed.error = std::string(kind_needed);
+        return parsed;
+      }
+      const std::optional<Kind> kind = parse_kind(value);
+      if (!kind) {
+        parsed.error = std::string(kind_needed) + ", not '" + std::string(value) + "'";
+        return parsed;
+      }
+      options.kind = *kind;
     } else if (arg.starts_with("-") && arg.size() > 1) {
       parsed.error = "unknown option '" + std::string(arg) + "'";
       return parsed;
@@ -80,6 +111,9 @@ ParsedOptions parse_options(std::span<const char* const> args) {
       parsed.error = "unexpected argument '" + std::string(arg) + "': input comes from stdin";
       return parsed;
     }
+  }
+  if (kind_given && options.mode != Mode::to_text) {
+    parsed.error = "option '--kind' needs --to-text: only --to-text reads other kinds of value";
   }
   return parsed;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The command line of the companion: one mode at most, --gbk, --help.
+// The command line of the companion: one mode at most, --kind with --to-text, --gbk, --help.
 //
 //   {}                       calculate, UTF-8
 //   {"--to-number"}          to_number
@@ -9,6 +9,9 @@
 //   {"--version"}            version, which ends the reading of options as well
 //   {"--round"}              error "option '--round' needs an integer"
 //   {"--to-text", "--round", "1"}   error: one mode at most
+//   {"--to-text", "--kind", "i16"}  to_text of 16-bit integers (also "--kind=i16")
+//   {"--to-text"}            to_text of Numbers: kind f64
+//   {"--kind", "u8"}         error "option '--kind' needs --to-text"
 //
 // An error carries a one-line message; the program then exits with status 2.
 #include <cstdint>
@@ -19,9 +22,14 @@ namespace cli {
 
 enum class Mode { calculate, to_number, to_text, round };
 
+// The kind of value that --to-text reads from each line: 8-bit unsigned, 16-, 32- and 64-bit
+// signed integers in decimal, a float or a Number by the hexadecimal digits of its bits.
+enum class Kind { u8, i16, i32, i64, f32, f64 };
+
 struct Options {
   Mode mode = Mode::calculate;
   std::int32_t digits = 0;  // for Mode::round
+  Kind kind = Kind::f64;    // for Mode::to_text
   bool gbk = false;
   bool help = false;
   bool version = false;

@@ -41,7 +41,7 @@ constexpr std::string_view usage_text =
 SYNOPSIS
        quenvar-calc [--gbk]
        quenvar-calc [--gbk] --to-number
-       quenvar-calc [--gbk] --to-text
+       quenvar-calc [--gbk] --to-text [--kind KIND]
        quenvar-calc [--gbk] --round N
        quenvar-calc --help
        quenvar-calc --version
@@ -62,24 +62,42 @@ DESCRIPTION
        With --gbk the bytes are taken and given as they stand.
 
        A Number is written as the 16 hexadecimal digits of its IEEE 754 bit pattern, upper case
-       on output, either case on input.
+       on output, either case on input; a 32-bit floating-point value (--kind f32) as the 8
+       hexadecimal digits of its bit pattern.
 
        A line that cannot be handled (not valid UTF-8, a character that GBK cannot hold, a
-       NUL byte, a wrong number of fields, malformed hexadecimal digits) is reported on
-       standard error with its line number and produces no output line; the other lines are
-       still handled.
+       NUL byte, a wrong number of fields, malformed hexadecimal digits, an integer that is
+       malformed or out of its kind's range) is reported on standard error with its line
+       number and produces no output line; the other lines are still handled.
 
 OPTIONS
        --to-number
               Each line is one text; write the bits of the Number it converts to.
 
        --to-text
-              Each line holds the bits of a Number; write the text the calculator shows for it.
+              Each line holds the bits of a Number (or a value of the kind that --kind
+              names); write the text the calculator shows for it.
+
+       --kind KIND, --kind=KIND
+              With --to-text: the kind of value each line holds, written by the same
+              conversion. KIND is one of
+                     u8     an 8-bit unsigned integer, 0 to 255, written as "%u"
+                     i16    a 16-bit integer, -32768 to 32767, written as "%d"
+                     i32    a 32-bit integer, -2147483648 to 2147483647, written as "%d"
+                     i64    a 64-bit integer, -9223372036854775808 to 9223372036854775807
+                     f32    a 32-bit floating-point value, by the 8 hexadecimal digits of its
+                            bits, written with 6 significant digits ("%.6g"): the 6 digits of
+                            its exact value, halves away from zero, exponents of three digits
+                     f64    a Number, by its 16 hexadecimal digits (the default)
+              An integer is written in decimal with an optional "+" or "-" and nothing else:
+              no spaces, no other characters. A NaN of f32 is shown as the floating-point
+              unit widens it to a Number, a signalling one made quiet.
 
        --round N, --round=N
               Each line holds the bits of a Number; write the bits of the Number rounded to N
               decimal places (N from -2147483648 to 2147483647; negative N rounds to tens,
               hundreds and so on), halves away from zero, as the calculator rounds its return.
+              A NaN comes back with its quiet bit set, its sign and payload kept.
 
        --gbk  Take input texts as GBK bytes and write output texts as GBK bytes, unconverted.
 
@@ -89,13 +107,14 @@ OPTIONS
        --version
               Print the program's version and exit.
 
-       Only one of --to-number, --to-text and --round may be given.
+       Only one of --to-number, --to-text and --round may be given, and --kind only with
+       --to-text.
 
 EXIT STATUS
        0      Every line was handled.
        1      At least one line could not be handled, or reading or writing failed.
        2      The command line was wrong (unknown option, --round without an integer, two
-              modes, an argument).
+              modes, --kind without --to-text or with an unknown kind, an argument).
 
 EXAMPLES
        printf '10000\t7\t8\n' | quenvar-calc
@@ -106,6 +125,13 @@ EXAMPLES
 
        printf '3FB47AE147AE147B\n' | quenvar-calc --to-text
               0.08
+
+       printf '32767\n-32768\n' | quenvar-calc --to-text --kind i16
+              32767
+              -32768
+
+       printf '4996B428\n' | quenvar-calc --to-text --kind f32
+              1.23457e+006
 
        printf '3FF0147AE147AE14\n' | quenvar-calc --round 2
               3FF028F5C28F5C29
@@ -226,9 +252,47 @@ class Batch {
   }
 
   std::string_view on_to_text(std::string_view line) {
-    const std::optional<std::uint64_t> bits = cli::parse_bits(line);
-    if (!bits) return "expected the 16 hexadecimal digits of a Number's bits";
-    char* text = numtext::number_to_text(std::bit_cast<double>(*bits));  // ours to release
+    char* text = nullptr;  // ours to release
+    switch (options_.kind) {
+      case cli::Kind::u8: {
+        const std::optional<std::int64_t> value = cli::parse_integer(line, 0, UINT8_MAX);
+        if (!value) return "expected a decimal integer from 0 to 255";
+        text = numtext::uint8_to_text(static_cast<std::uint8_t>(*value));
+        break;
+      }
+      case cli::Kind::i16: {
+        const std::optional<std::int64_t> value = cli::parse_integer(line, INT16_MIN, INT16_MAX);
+        if (!value) return "expected a decimal integer from -32768 to 32767";
+        text = numtext::int16_to_text(static_cast<std::int16_t>(*value));
+        break;
+      }
+      case cli::Kind::i32: {
+        const std::optional<std::int64_t> value = cli::parse_integer(line, INT32_MIN, INT32_MAX);
+        if (!value) return "expected a decimal integer from -2147483648 to 2147483647";
+        text = numtext::int32_to_text(static_cast<std::int32_t>(*value));
+        break;
+      }
+      case cli::Kind::i64: {
+        const std::optional<std::int64_t> value = cli::parse_integer(line, INT64_MIN, INT64_MAX);
+        if (!value) {
+          return "expected a decimal integer from -9223372036854775808 to 9223372036854775807";
+        }
+        text = numtext::int64_to_text(*value);
+        break;
+      }
+      case cli::Kind::f32: {
+        const std::optional<std::uint32_t> bits = cli::parse_bits32(line);
+        if (!bits) return "expected the 8 hexadecimal digits of a float's bits";
+        text = numtext::float_to_text(std::bit_cast<float>(*bits));
+        break;
+      }
+      case cli::Kind::f64: {
+        const std::optional<std::uint64_t> bits = cli::parse_bits(line);
+        if (!bits) return "expected the 16 hexadecimal digits of a Number's bits";
+        text = numtext::number_to_text(std::bit_cast<double>(*bits));
+        break;
+      }
+    }
     const std::string_view error = append_text(text != nullptr ? text : "");
     numtext::release_text(text);
     return error;

@@ -9,10 +9,12 @@ namespace calc {
 namespace {
 
 constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;
+constexpr std::uint64_t infinity_bits = 0x7FF0000000000000u;
+constexpr std::uint64_t quiet_bit = std::uint64_t{1} << 51;
 constexpr double nudge = std::bit_cast<double>(std::uint64_t{0x3D719799812DEA11});
 
 constexpr bool is_infinite(double x) noexcept {
-  return (std::bit_cast<std::uint64_t>(x) & ~sign_bit) == 0x7FF0000000000000u;
+  return (std::bit_cast<std::uint64_t>(x) & ~sign_bit) == infinity_bits;
 }
 
 // z = i + f with i whole and 0 <= f < 1, both exact; z is finite or +infinity, never negative.
@@ -42,7 +44,11 @@ Extended rounded_units(double scaled) noexcept {
 
 double round_to_digits(double value, std::int32_t digits) noexcept {
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  if ((bits & ~sign_bit) == 0 || value != value) return value;  // zeros and NaNs
+  if ((bits & ~sign_bit) == 0) return value;  // zeros
+  // A NaN comes back quiet, sign and payload kept: the first extended operation on |x| would
+  // quiet it and the sign goes back at the end. Done on the bits, so that the result does not
+  // depend on whether the build returns doubles through an x87 register (which quiets) or not.
+  if ((bits & ~sign_bit) > infinity_bits) return std::bit_cast<double>(bits | quiet_bit);
   if (is_infinite(value)) return value;
   const bool negative = (bits & sign_bit) != 0;
   const double magnitude = std::bit_cast<double>(bits & ~sign_bit);

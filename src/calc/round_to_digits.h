@@ -18,10 +18,12 @@
 //   round_to_digits(15, -1)     == 20,      round_to_digits(123.456, -2) == 100
 //   round_to_digits(-0.0000273972602739726, 2) == -0.0
 //
-// Zeros, NaNs and infinities come back unchanged. A finite value stays finite wherever its
-// rounded value fits in a double: where P × |x| is beyond the double range, or 10^n is (n > 308),
-// the value has no digits at that place and comes back unchanged; for n < -308 the result is a
-// zero of the value's sign.
+// Zeros and infinities come back unchanged. A NaN comes back with its quiet bit set, its sign
+// and payload kept, for every digit count and on every build: FFF60EECFC0AF942 gives
+// FFFE0EECFC0AF942, and a quiet NaN comes back as it is. A finite value stays finite wherever
+// its rounded value fits in a double: where P × |x| is beyond the double range, or 10^n is
+// (n > 308), the value has no digits at that place and comes back unchanged; for n < -308 the
+// result is a zero of the value's sign.
 #include <cstdint>
 
 namespace calc {

@@ -14,8 +14,14 @@ constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;
 constexpr std::uint64_t infinity_bits = std::uint64_t{0x7ff} << 52;  // the smallest non-finite
 constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 52) - 1;
 constexpr std::uint64_t quiet_bit = std::uint64_t{1} << 51;
+constexpr std::uint32_t float_sign_bit = std::uint32_t{1} << 31;
+constexpr std::uint32_t float_infinity_bits = std::uint32_t{0xff} << 23;
+constexpr std::uint32_t float_fraction_mask = (std::uint32_t{1} << 23) - 1;
 
+constexpr std::uint32_t ten_pow_5 = 100000u;
+constexpr std::uint32_t ten_pow_6 = 1000000u;
 constexpr std::uint64_t ten_pow_8 = 100000000u;
+constexpr std::uint64_t ten_pow_11 = 100000000000u;
 constexpr std::uint64_t ten_pow_12 = 1000000000000u;
 constexpr std::uint64_t ten_pow_13 = 10000000000000u;
 constexpr std::uint64_t ten_pow_16 = 10000000000000000u;
@@ -75,6 +81,71 @@ std::size_t write_not_finite(std::uint64_t bits, char* out) noexcept {
   return negative ? copy_out(out, "-1.#QNAN", 8) : copy_out(out, "1.#QNAN", 7);
 }
 
+// Lays out a Text from `significant` digits (digits[0] not "0") whose first stands at 10^(point
+// - 1): fixed form for X = point - 1 from -4 to significant - 1, else exponent form; trailing
+// zeros after the "." trimmed.
+std::size_t write_general(char* out, bool negative, const char* digits, int significant,
+                          int point) noexcept {
+  int kept = significant;  // the digits left once trailing zeros are trimmed
+  while (digits[kept - 1] == '0') --kept;
+
+  char* p = out;
+  if (negative) *p++ = '-';
+  const int x = point - 1;  // the power of ten of the first digit
+  if (x < -4 || x >= significant) {
+    *p++ = digits[0];
+    if (kept > 1) {
+      *p++ = '.';
+      std::memcpy(p, digits + 1, static_cast<std::size_t>(kept - 1));
+      p += kept - 1;
+    }
+    *p++ = 'e';
+    *p++ = x < 0 ? '-' : '+';
+    write_digits(p, static_cast<std::uint32_t>(x < 0 ? -x : x), 3);  // never above 324
+    p += 3;
+  } else if (point >= 1) {
+    std::memcpy(p, digits, static_cast<std::size_t>(point));  // an integer keeps its zeros
+    p += point;
+    if (kept > point) {
+      *p++ = '.';
+      std::memcpy(p, digits + point, static_cast<std::size_t>(kept - point));
+      p += kept - point;
+    }
+  } else {
+    *p++ = '0';
+    *p++ = '.';
+    for (int i = point; i < 0; ++i) *p++ = '0';
+    std::memcpy(p, digits, static_cast<std::size_t>(kept));
+    p += kept;
+  }
+  *p = '\0';
+  return static_cast<std::size_t>(p - out);
+}
+
+// A whole number in decimal, "-" in front when negative.
+std::size_t write_decimal(char* out, bool negative, std::uint64_t magnitude) noexcept {
+  char digits[20];  // 2^64 - 1 has 20
+  char* first = digits + sizeof digits;
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  char* p = out;
+  if (negative) *p++ = '-';
+  const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
+  std::memcpy(p, first, count);
+  p[count] = '\0';
+  return static_cast<std::size_t>(p - out) + count;
+}
+
+// The Text that `format` writes for value, as a new Text of exactly its length.
+template <typename Value>
+char* new_text(std::size_t (*format)(Value, char*) noexcept, Value value) noexcept {
+  char buffer[max_text_length + 1];
+  const std::size_t length = format(value, buffer);
+  return copy_text(buffer, length);
+}
+
 }  // namespace
 
 DecimalForm decimal_form(double number) noexcept {
@@ -117,46 +188,65 @@ std::size_t format_number(double number, char* out) noexcept {
   char digits[13];
   write_digits(digits, static_cast<std::uint32_t>(leading / ten_pow_8), 5);
   write_digits(digits + 5, static_cast<std::uint32_t>(leading % ten_pow_8), 8);
-  int kept = 13;  // the digits left once trailing zeros are trimmed; digits[0] is never "0"
-  while (digits[kept - 1] == '0') --kept;
+  return write_general(out, (bits & sign_bit) != 0, digits, 13, point);
+}
 
-  char* p = out;
-  if ((bits & sign_bit) != 0) *p++ = '-';
-  const int x = point - 1;  // the power of ten of the first digit
-  if (x < -4 || x >= 13) {
-    *p++ = digits[0];
-    if (kept > 1) {
-      *p++ = '.';
-      std::memcpy(p, digits + 1, static_cast<std::size_t>(kept - 1));
-      p += kept - 1;
-    }
-    *p++ = 'e';
-    *p++ = x < 0 ? '-' : '+';
-    write_digits(p, static_cast<std::uint32_t>(x < 0 ? -x : x), 3);  // never above 324
-    p += 3;
-  } else if (point >= 1) {
-    std::memcpy(p, digits, static_cast<std::size_t>(point));  // an integer keeps its zeros
-    p += point;
-    if (kept > point) {
-      *p++ = '.';
-      std::memcpy(p, digits + point, static_cast<std::size_t>(kept - point));
-      p += kept - point;
-    }
-  } else {
-    *p++ = '0';
-    *p++ = '.';
-    for (int i = point; i < 0; ++i) *p++ = '0';
-    std::memcpy(p, digits, static_cast<std::size_t>(kept));
-    p += kept;
+std::size_t format_float(float value, char* out) noexcept {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const bool negative = (bits & float_sign_bit) != 0;
+  const std::uint32_t magnitude = bits & ~float_sign_bit;
+  if (magnitude >= float_infinity_bits) {
+    // The double the floating-point unit widens it to: the same sign, the fraction at the top
+    // of the double's; write_not_finite then treats a signalling NaN as its quiet twin.
+    const std::uint64_t fraction = std::uint64_t{magnitude & float_fraction_mask} << 29;
+    return write_not_finite((negative ? sign_bit : 0) | infinity_bits | fraction, out);
   }
-  *p = '\0';
-  return static_cast<std::size_t>(p - out);
+  if (magnitude == 0) return copy_out(out, "0", 1);  // -0 too
+
+  // 6 digits from the exact value: its first 6, one more when the 7th is 5 or above.
+  const int biased = static_cast<int>(magnitude >> 23);
+  std::uint64_t significand = magnitude & float_fraction_mask;
+  int exponent = -149;  // subnormal
+  if (biased != 0) {
+    significand |= std::uint64_t{1} << 23;
+    exponent = biased - 150;
+  }
+  const TruncatedDigits cut = truncated_digits(significand, exponent);
+  auto leading = static_cast<std::uint32_t>(cut.digits / ten_pow_12);
+  int point = cut.point;
+  if ((cut.digits / ten_pow_11) % 10 >= 5 && ++leading == ten_pow_6) {
+    leading = ten_pow_5;
+    ++point;
+  }
+  char digits[6];
+  write_digits(digits, leading, 6);
+  return write_general(out, negative, digits, 6, point);
 }
 
-char* number_to_text(double number) noexcept {
-  char buffer[max_text_length + 1];
-  const std::size_t length = format_number(number, buffer);
-  return copy_text(buffer, length);
+std::size_t format_uint8(std::uint8_t value, char* out) noexcept {
+  return write_decimal(out, false, value);
 }
+
+std::size_t format_int16(std::int16_t value, char* out) noexcept {
+  return format_int64(value, out);
+}
+
+std::size_t format_int32(std::int32_t value, char* out) noexcept {
+  return format_int64(value, out);
+}
+
+std::size_t format_int64(std::int64_t value, char* out) noexcept {
+  const auto bits = static_cast<std::uint64_t>(value);
+  // The magnitude in unsigned arithmetic, so that -2^63 has one too.
+  if (value < 0) return write_decimal(out, true, std::uint64_t{0} - bits);
+  return write_decimal(out, false, bits);
+}
+
+char* number_to_text(double number) noexcept { return new_text(format_number, number); }
+char* uint8_to_text(std::uint8_t value) noexcept { return new_text(format_uint8, value); }
+char* int16_to_text(std::int16_t value) noexcept { return new_text(format_int16, value); }
+char* int32_to_text(std::int32_t value) noexcept { return new_text(format_int32, value); }
+char* int64_to_text(std::int64_t value) noexcept { return new_text(format_int64, value); }
+char* float_to_text(float value) noexcept { return new_text(format_float, value); }
 
 }  // namespace numtext

@@ -24,11 +24,37 @@
 // Texts are made only of "0"-"9", ".", "-", "+", "e" (and "#", "I", "N", "F", "D", "Q", "A" for
 // infinities and NaNs), never empty, at most max_text_length bytes. Nothing here fails, keeps
 // state or depends on the locale or the floating-point environment.
+//
+// The same conversion for the other kinds of value (the calculator itself passes only Numbers):
+// 8-bit integers unsigned, 16-, 32- and 64-bit integers signed, in plain decimal; a float by the
+// rules above with 6 significant digits in place of 13 (the general format "%.6g"):
+//
+//   - The 6 digits come from the float's exact value (every float widens to a double exactly),
+//     with no 17-digit intermediate: they are its first 6 decimal digits, plus one when the 7th
+//     is 5 or more, so halves go away from zero: 1234565f -> "1.23457e+006".
+//   - Exponent form when X is below -4 or 6 and above, three exponent digits, the same trimming.
+//   - Infinities and NaNs give the texts of the double the floating-point unit widens the float
+//     to: the fraction moves to the top of the double's, and a signalling NaN comes back quiet.
+//     So the default NaN FFC00000 gives "-1.#IND", and FF800001 (signalling) "-1.#QNAN".
+//
+//   uint8_to_text(255) -> "255"      int16_to_text(-32768) -> "-32768"
+//   int64_to_text(INT64_MIN) -> "-9223372036854775808" (20 bytes, the longest Text of any kind)
+//   float_to_text(0.1f) -> "0.1" (exactly 0.100000001490116…)
+//   float_to_text(100000.0f) -> "100000"      float_to_text(1000000.0f) -> "1e+006"
+//   float_to_text(FLT_MAX) -> "3.40282e+038"  float_to_text(-0.0f) -> "0"
+//   float_to_text(0.0001f) -> "0.0001" (exactly 0.0000999999997473…: the carry leaves the
+//                             exponent form)
+//
+// These have names of their own rather than overloads of number_to_text, so that an int or a
+// float handed to number_to_text still converts to a Number and keeps that form (0.1f as a
+// Number is "0.1000000014901"), and an unsigned or long argument stays unambiguous.
 #include <cstddef>
+#include <cstdint>
 
 namespace numtext {
 
-// The longest Text, as in "-1.797693134862e+308"; a buffer needs one byte more.
+// The longest Text, as in "-1.797693134862e+308" (and "-9223372036854775808" of the 64-bit
+// integers); a buffer needs one byte more.
 inline constexpr std::size_t max_text_length = 20;
 
 // The 17-digit decimal intermediate of a Number: magnitude ≈ 0.digits × 10^point.
@@ -49,5 +75,19 @@ std::size_t format_number(double number, char* out) noexcept;
 // The Text of `number` as a new Text of exactly its length + 1 bytes on the text heap
 // (numtext/text.h); the caller releases it with release_text.
 [[nodiscard]] char* number_to_text(double number) noexcept;
+
+// The other kinds: format_... writes the Text and a terminating zero into out (max_text_length
+// + 1 bytes) and returns its length; ..._to_text returns it as a new Text, as number_to_text
+// does. None allocates beyond that Text.
+std::size_t format_uint8(std::uint8_t value, char* out) noexcept;
+std::size_t format_int16(std::int16_t value, char* out) noexcept;
+std::size_t format_int32(std::int32_t value, char* out) noexcept;
+std::size_t format_int64(std::int64_t value, char* out) noexcept;
+std::size_t format_float(float value, char* out) noexcept;
+[[nodiscard]] char* uint8_to_text(std::uint8_t value) noexcept;
+[[nodiscard]] char* int16_to_text(std::int16_t value) noexcept;
+[[nodiscard]] char* int32_to_text(std::int32_t value) noexcept;
+[[nodiscard]] char* int64_to_text(std::int64_t value) noexcept;
+[[nodiscard]] char* float_to_text(float value) noexcept;
 
 }  // namespace numtext

@@ -599,7 +599,21 @@ double to_number(std::uint8_t value) noexcept { return value; }
 double to_number(std::int16_t value) noexcept { return value; }
 double to_number(std::int32_t value) noexcept { return value; }
 double to_number(std::int64_t value) noexcept { return static_cast<double>(value); }
-double to_number(float value) noexcept { return static_cast<double>(value); }
-double to_number(double value) noexcept { return value; }
+// NaNs are widened and quieted in integer code, as the floating-point unit's load does, so that
+// every build gives the same bits: an x87 return register would quiet a signalling NaN anyway,
+// while an SSE register passes it through unchanged.
+double to_number(float value) noexcept {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  if ((bits & 0x7FFFFFFFu) <= 0x7F800000u) return static_cast<double>(value);  // exact
+  const std::uint64_t sign = std::uint64_t{bits >> 31} << 63;
+  const std::uint64_t fraction = std::uint64_t{bits & 0x007FFFFFu} << 29;
+  return std::bit_cast<double>(sign | 0x7FF8000000000000u | fraction);
+}
+
+double to_number(double value) noexcept {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  if ((bits & 0x7FFFFFFFFFFFFFFFu) <= 0x7FF0000000000000u) return value;
+  return std::bit_cast<double>(bits | 0x0008000000000000u);  // a NaN, quiet
+}
 
 }  // namespace numtext

@@ -133,8 +133,11 @@ struct ScanResult {
 
 // Numbers given where a text is expected are taken as they are, rounded to the nearest double
 // (ties to even) where they do not fit: to_number(std::int64_t{9007199254740993}) ==
-// 9007199254740992. A float widens exactly; a double is returned unchanged, NaNs included (a
-// signalling NaN comes back quieted on 32-bit x86, where doubles are returned on the x87 stack).
+// 9007199254740992. A float widens exactly; a double is returned unchanged. NaNs come back quiet
+// with their sign and payload, as the floating-point unit loads them, on every build: a
+// signalling NaN gets its quiet bit (7FF0000000000001 -> 7FF8000000000001), and a float NaN's
+// fraction goes to the top of the double's (7F800001 -> 7FF8000020000000, FFC00000 ->
+// FFF8000000000000).
 [[nodiscard]] double to_number(std::uint8_t value) noexcept;
 [[nodiscard]] double to_number(std::int16_t value) noexcept;
 [[nodiscard]] double to_number(std::int32_t value) noexcept;

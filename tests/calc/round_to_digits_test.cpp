@@ -64,13 +64,23 @@ const Case cases[] = {
     {bits(123.456), -2, bits(100.0), "123.456 -> 100"},
     {bits(-250.0), -2, bits(-300.0), "-250 -> -300"},
     {bits(1.7e308), -308, 0x7FF0000000000000, "rounds to 2e308: beyond the double range"},
-    // Infinities and NaNs come back unchanged.
+    // Infinities come back unchanged.
     {0x7FF0000000000000, 2, 0x7FF0000000000000, "+inf"},
     {0xFFF0000000000000, -2, 0xFFF0000000000000, "-inf"},
     {0xFFF0000000000000, 400, 0xFFF0000000000000, "-inf, far places"},
     {0x7FF0000000000000, -400, 0x7FF0000000000000, "+inf, far tens"},
+    // NaNs come back quiet, sign and payload kept, whatever the digit count.
     {0xFFF8000000000000, 2, 0xFFF8000000000000, "default NaN"},
-    {0x7FF8000000000123, 0, 0x7FF8000000000123, "NaN payload kept"},
+    {0x7FF8000000000123, 0, 0x7FF8000000000123, "quiet NaN, payload kept"},
+    {0xFFFFFFFFFFFFFFFF, -2, 0xFFFFFFFFFFFFFFFF, "quiet NaN, every bit set"},
+    {0xFFF60EECFC0AF942, 3, 0xFFFE0EECFC0AF942, "signalling NaN, 3 places"},
+    {0xFFF60EECFC0AF942, 0, 0xFFFE0EECFC0AF942, "signalling NaN, 0 places"},
+    {0xFFF60EECFC0AF942, -2, 0xFFFE0EECFC0AF942, "signalling NaN, hundreds"},
+    {0xFFF60EECFC0AF942, 400, 0xFFFE0EECFC0AF942, "signalling NaN, 400 places"},
+    {0xFFF60EECFC0AF942, INT32_MIN, 0xFFFE0EECFC0AF942, "signalling NaN, smallest count"},
+    {0x7FF0000000000001, 2, 0x7FF8000000000001, "positive signalling NaN, lowest payload"},
+    {0x7FF4000000000000, 0, 0x7FFC000000000000, "positive signalling NaN, top payload bit"},
+    {0xFFF7FFFFFFFFFFFF, -400, 0xFFFFFFFFFFFFFFFF, "signalling NaN, far tens"},
     // Finite stays finite: scaled values beyond the double range, scale factors beyond 10^308.
     {bits(2.7e307), 2, bits(2.7e307), "2.7e307 has no hundredths"},
     {bits(-2.7e307), 2, bits(-2.7e307), "negative too"},

@@ -1,12 +1,15 @@
-// Splitting a stream into lines, and the 16-digit bit notation.
+// Splitting a stream into lines, the bit notations and the decimal integers of the lines.
 #include "app/cli_lines.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -108,6 +111,60 @@ TEST(Bits, RefusesAnythingButSixteenDigits) {
       "3FB47AE147AE14:B", "3FB47AE147AE14@B", "3FB47AE147AE14gB", "3FB47AE147AE14`B",
   };
   for (const std::string_view digits : bad) EXPECT_EQ(cli::parse_bits(digits), std::nullopt) << digits;
+}
+
+TEST(Bits, FloatBitsAreEightDigits) {
+  EXPECT_EQ(cli::parse_bits32("3DCCCCCD"), 0x3DCCCCCDu);
+  EXPECT_EQ(cli::parse_bits32("ffc00000"), 0xFFC00000u);
+  EXPECT_EQ(cli::parse_bits32("00000001"), 0x00000001u);
+  const std::string_view bad[] = {"", "3DCCCCC", "3DCCCCCD0", "0x3DCCCC", " 3DCCCCC",
+                                  "3DCCCCCG", "3FB47AE147AE147B", "-3DCCCCC"};
+  for (const std::string_view digits : bad) {
+    EXPECT_EQ(cli::parse_bits32(digits), std::nullopt) << digits;
+  }
+}
+
+TEST(Integers, WholeDecimalsInTheirRange) {
+  const struct {
+    std::string_view text;
+    std::int64_t min;
+    std::int64_t max;
+    std::optional<std::int64_t> value;
+  } cases[] = {
+      {"0", 0, 255, 0},
+      {"255", 0, 255, 255},
+      {"+7", 0, 255, 7},
+      {"-0", 0, 255, 0},
+      {"007", 0, 255, 7},
+      {"256", 0, 255, std::nullopt},
+      {"-1", 0, 255, std::nullopt},
+      {"-32768", -32768, 32767, -32768},
+      {"-32769", -32768, 32767, std::nullopt},
+      {"32768", -32768, 32767, std::nullopt},
+      {"-9223372036854775808", INT64_MIN, INT64_MAX, INT64_MIN},
+      {"9223372036854775807", INT64_MIN, INT64_MAX, INT64_MAX},
+      {"9223372036854775808", INT64_MIN, INT64_MAX, std::nullopt},
+      {"-9223372036854775809", INT64_MIN, INT64_MAX, std::nullopt},
+      {"99999999999999999999999", INT64_MIN, INT64_MAX, std::nullopt},
+      // Nothing but the number.
+      {"", 0, 255, std::nullopt},
+      {"+", 0, 255, std::nullopt},
+      {"-", 0, 255, std::nullopt},
+      {" 7", 0, 255, std::nullopt},
+      {"7 ", 0, 255, std::nullopt},
+      {"\t7", 0, 255, std::nullopt},
+      {"+-7", 0, 255, std::nullopt},
+      {"++7", 0, 255, std::nullopt},
+      {"--7", 0, 255, std::nullopt},
+      {"7.0", 0, 255, std::nullopt},
+      {"1e2", 0, 255, std::nullopt},
+      {"0x10", 0, 255, std::nullopt},
+      {"\xA3\xB7", 0, 255, std::nullopt},  // a full-width 7
+      {std::string_view("7\0", 2), 0, 255, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cli::parse_integer(c.text, c.min, c.max), c.value) << c.text;
+  }
 }
 
 }  // namespace

@@ -53,6 +53,31 @@ TEST(Options, Accepted) {
   }
 }
 
+TEST(Options, KindGoesWithToText) {
+  const struct {
+    std::initializer_list<const char*> args;
+    cli::Kind kind;
+  } cases[] = {
+      {{"--to-text"}, cli::Kind::f64},  // the default
+      {{"--to-text", "--kind", "u8"}, cli::Kind::u8},
+      {{"--to-text", "--kind=i16"}, cli::Kind::i16},
+      {{"--kind", "i32", "--to-text"}, cli::Kind::i32},  // in either order
+      {{"--gbk", "--kind=i64", "--to-text"}, cli::Kind::i64},
+      {{"--to-text", "--kind", "f32", "--gbk"}, cli::Kind::f32},
+      {{"--to-text", "--kind", "f64"}, cli::Kind::f64},
+  };
+  for (const auto& c : cases) {
+    const cli::ParsedOptions parsed = parse(c.args);
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.mode, Mode::to_text);
+    EXPECT_EQ(parsed.options.kind, c.kind);
+  }
+  // Other modes keep the default kind, and --help ends the reading before any check.
+  EXPECT_EQ(parse({"--round", "2"}).options.kind, cli::Kind::f64);
+  EXPECT_TRUE(parse({"--kind", "u8", "--help"}).options.help);
+  EXPECT_EQ(parse({"--kind", "u8", "--help"}).error, "");
+}
+
 struct BadCase {
   std::initializer_list<const char*> args;
   const char* message;
@@ -81,6 +106,19 @@ TEST(Options, Refused) {
       {{"input.txt"}, "unexpected argument 'input.txt'"},
       {{"-"}, "unexpected argument '-'"},
       {{"--bogus", "--help"}, "unknown option '--bogus'"},
+      // --kind: only with --to-text, once, and with a known kind.
+      {{"--kind", "u8"}, "option '--kind' needs --to-text"},
+      {{"--kind=f64"}, "option '--kind' needs --to-text"},
+      {{"--to-number", "--kind", "i32"}, "option '--kind' needs --to-text"},
+      {{"--kind", "i16", "--round", "2"}, "option '--kind' needs --to-text"},
+      {{"--to-text", "--kind"}, "option '--kind' needs one of u8, i16, i32, i64, f32, f64"},
+      {{"--to-text", "--kind", "u16"}, "needs one of u8, i16, i32, i64, f32, f64, not 'u16'"},
+      {{"--to-text", "--kind", "U8"}, "not 'U8'"},
+      {{"--to-text", "--kind", ""}, "not ''"},
+      {{"--to-text", "--kind="}, "not ''"},
+      {{"--to-text", "--kind", " u8"}, "not ' u8'"},
+      {{"--to-text", "--kind", "u8", "--kind", "u8"}, "option '--kind' may be given only once"},
+      {{"--to-text", "--kinds=u8"}, "unknown option '--kinds=u8'"},
   };
   for (const BadCase& c : cases) EXPECT_THAT(parse(c.args).error, HasSubstr(c.message));
 }

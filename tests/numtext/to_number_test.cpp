@@ -225,10 +225,42 @@ TEST(ToNumber, NumbersAreTakenAsTheyAre) {
   EXPECT_EQ(bits(numtext::to_number(std::int64_t{-9223372036854775807 - 1})), 0xC3E0000000000000);
   EXPECT_EQ(bits(numtext::to_number(0.1f)), 0x3FB99999A0000000);
   EXPECT_EQ(bits(numtext::to_number(-0.0)), kMinusZero);
-  // A quiet NaN keeps its payload. (A signalling one is quieted on 32-bit x86, where a double
-  // is returned through the x87 stack.)
-  EXPECT_EQ(bits(numtext::to_number(std::bit_cast<double>(std::uint64_t{0xFFFC00000000ABCD}))),
-            0xFFFC00000000ABCD);
+}
+
+// NaNs come back quiet with their sign and payload, as the floating-point unit loads them, the
+// same on every build; a float's fraction moves to the top of the double's.
+TEST(ToNumber, NaNsComeBackQuiet) {
+  const struct {
+    std::uint64_t in;
+    std::uint64_t out;
+  } doubles[] = {
+      {0xFFFC00000000ABCD, 0xFFFC00000000ABCD},  // quiet: unchanged
+      {0xFFF8000000000000, 0xFFF8000000000000},
+      {0x7FF0000000000001, 0x7FF8000000000001},  // signalling: the quiet bit set
+      {0xFFF60EECFC0AF942, 0xFFFE0EECFC0AF942},
+      {0xFFF7FFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF},
+      {0x7FF0000000000000, 0x7FF0000000000000},  // infinities are no NaNs
+      {0xFFF0000000000000, 0xFFF0000000000000},
+  };
+  for (const auto& c : doubles) {
+    EXPECT_EQ(bits(numtext::to_number(std::bit_cast<double>(c.in))), c.out) << std::hex << c.in;
+  }
+  const struct {
+    std::uint32_t in;
+    std::uint64_t out;
+  } floats[] = {
+      {0xFFC00000, 0xFFF8000000000000},  // the default NaN
+      {0x7FC00000, 0x7FF8000000000000},
+      {0x7FFFFFFF, 0x7FFFFFFFE0000000},
+      {0x7F800001, 0x7FF8000020000000},  // signalling: quiet, payload on top
+      {0xFFA00000, 0xFFFC000000000000},
+      {0x7F800000, 0x7FF0000000000000},  // infinities
+      {0xFF800000, 0xFFF0000000000000},
+      {0x00000001, 0x36A0000000000000},  // the smallest subnormal, 2^-149, exactly
+  };
+  for (const auto& c : floats) {
+    EXPECT_EQ(bits(numtext::to_number(std::bit_cast<float>(c.in))), c.out) << std::hex << c.in;
+  }
 }
 
 // ---- fold_fullwidth -----------------------------------------------------------------------
