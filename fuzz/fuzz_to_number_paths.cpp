@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint64_t n;
     std::memcpy(&n, data, 8);
     const auto offset = static_cast<std::int32_t>(data[8] | data[9] << 8);
-    const std::int32_t span = numtext::kFastScaleMax - numtext::kFastScaleMin + 21;
-    const std::int32_t x = numtext::kFastScaleMin - 10 + offset % span;
+    const std::int32_t span = numtext::fast_scale_max - numtext::fast_scale_min + 21;
+    const std::int32_t x = numtext::fast_scale_min - 10 + offset % span;
     const bool negative = (data[10] & 1) != 0;
     if (n != 0) {
       numtext::ScanResult pair;

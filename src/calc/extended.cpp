@@ -2,66 +2,32 @@
 
 #include <bit>
 
+#include "arith/uint128.h"
+
 namespace calc {
 namespace {
 
-// A 128-bit unsigned integer in two halves; the code must build where there is no __int128.
-struct Wide {
-  std::uint64_t hi = 0;
-  std::uint64_t lo = 0;
-};
-
-constexpr bool is_zero(Wide w) noexcept { return (w.hi | w.lo) == 0; }
+using arith::Uint128;
 
 // w >> s, for any s >= 0; `lost` tells whether a set bit fell off the bottom.
-constexpr Wide shift_right(Wide w, std::int32_t s, bool& lost) noexcept {
+constexpr Uint128 shift_right(Uint128 w, std::int32_t s, bool& lost) noexcept {
   if (s <= 0) {
     lost = false;
     return w;
   }
   if (s >= 128) {
-    lost = !is_zero(w);
+    lost = !arith::is_zero(w);
     return {};
   }
-  if (s >= 64) {
-    const auto k = static_cast<unsigned>(s - 64);
-    lost = w.lo != 0 || (k != 0 && (w.hi << (64 - k)) != 0);
-    return {0, k == 0 ? w.hi : w.hi >> k};
-  }
   const auto k = static_cast<unsigned>(s);
-  lost = (w.lo << (64 - k)) != 0;
-  return {w.hi >> k, (w.lo >> k) | (w.hi << (64 - k))};
-}
-
-constexpr Wide shift_left_one(Wide w) noexcept { return {(w.hi << 1) | (w.lo >> 63), w.lo << 1}; }
-
-// a + b; `carry` is the bit that leaves the top.
-constexpr Wide add_wide(Wide a, Wide b, bool& carry) noexcept {
-  Wide r{a.hi + b.hi, a.lo + b.lo};
-  const std::uint64_t c0 = r.lo < a.lo ? 1 : 0;
-  r.hi += c0;
-  carry = r.hi < a.hi || (c0 != 0 && r.hi == a.hi);
-  return r;
-}
-
-// a - b, for a >= b.
-constexpr Wide sub_wide(Wide a, Wide b) noexcept {
-  return {a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo};
-}
-
-// The full product of two 64-bit integers, from 32-bit halves.
-constexpr Wide mul_wide(std::uint64_t a, std::uint64_t b) noexcept {
-  const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32;
-  const std::uint64_t b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
-  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
-  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFFu)};
+  lost = !arith::is_zero(w & ((Uint128(1) << k) - Uint128(1)));
+  return w >> k;
 }
 
 // A finite, non-zero value before rounding: (m + a fraction of one unit if sticky) × 2^scale.
 struct Unrounded {
   bool negative;
-  Wide m;
+  Uint128 m;
   bool sticky;
   std::int32_t scale;
 };
@@ -86,20 +52,19 @@ struct Rounded {
 
 // Rounds to nearest, ties to even, in the format: once, also in its subnormal range.
 constexpr Rounded round_to(const Unrounded& u, Format f) noexcept {
-  const std::int32_t top =
-      u.m.hi != 0 ? 127 - std::countl_zero(u.m.hi) : 63 - std::countl_zero(u.m.lo);
+  const std::int32_t top = 127 - arith::countl_zero(u.m);
   const std::int32_t leading = top + u.scale;
   std::int32_t quantum = leading - f.precision + 1;
   if (quantum < f.min_exp - f.precision + 1) quantum = f.min_exp - f.precision + 1;
   const std::int32_t drop = quantum - u.scale;
   std::uint64_t sig = 0;
   if (drop <= 0) {
-    sig = u.m.lo << static_cast<unsigned>(-drop);  // exact: fewer than `precision` bits
+    sig = u.m.low() << static_cast<unsigned>(-drop);  // exact: fewer than `precision` bits
   } else {
     bool below_guard = false;
-    const Wide guard_and_kept = shift_right(u.m, drop - 1, below_guard);
-    const bool guard = (guard_and_kept.lo & 1) != 0;
-    sig = (guard_and_kept.lo >> 1) | (guard_and_kept.hi << 63);
+    const Uint128 guard_and_kept = shift_right(u.m, drop - 1, below_guard);
+    const bool guard = (guard_and_kept.low() & 1) != 0;
+    sig = (guard_and_kept >> 1).low();
     if (guard && (below_guard || u.sticky || (sig & 1) != 0)) {
       const std::uint64_t all_ones = ~std::uint64_t{0} >> (64 - f.precision);
       if (sig == all_ones) {  // carries into a new leading bit
@@ -202,7 +167,7 @@ double to_double(Extended value) noexcept {
   if (is_inf(value)) return std::bit_cast<double>(sign | exponent_all_ones);
   if (value.significand == 0) return std::bit_cast<double>(sign);
   const Normalized n = normalize(value);
-  const Rounded r = round_to({negative(value), {0, n.sig}, false, n.scale}, double_format);
+  const Rounded r = round_to({negative(value), Uint128(n.sig), false, n.scale}, double_format);
   if (r.infinite) return std::bit_cast<double>(sign | exponent_all_ones);
   if (r.sig == 0) return std::bit_cast<double>(sign);
   constexpr std::uint64_t hidden = std::uint64_t{1} << 52;
@@ -217,7 +182,8 @@ Extended mul(Extended a, Extended b) noexcept {
   if (is_inf(a) || is_inf(b)) return is_zero(a) || is_zero(b) ? default_nan : infinity(neg);
   if (is_zero(a) || is_zero(b)) return signed_zero(neg);
   const Normalized x = normalize(a), y = normalize(b);
-  return pack(round_to({neg, mul_wide(x.sig, y.sig), false, x.scale + y.scale}, extended_format));
+  return pack(
+      round_to({neg, arith::mul_64x64(x.sig, y.sig), false, x.scale + y.scale}, extended_format));
 }
 
 Extended div(Extended a, Extended b) noexcept {
@@ -230,7 +196,7 @@ Extended div(Extended a, Extended b) noexcept {
   const Normalized x = normalize(a), y = normalize(b);
   // Restoring division, one quotient bit a step: q = floor(x.sig × 2^65 / y.sig) has 65 or 66
   // bits, enough for the 64 kept, the guard bit and (with the remainder) the sticky bit.
-  Wide q{};
+  Uint128 q;
   std::uint64_t r = x.sig;
   bool r_top = false;  // the remainder's 65th bit
   for (int step = 0; step < 66; ++step) {
@@ -238,10 +204,10 @@ Extended div(Extended a, Extended b) noexcept {
       r_top = (r >> 63) != 0;
       r <<= 1;
     }
-    q = shift_left_one(q);
+    q <<= 1;
     if (r_top || r >= y.sig) {
       r -= y.sig;
-      q.lo |= 1;
+      q |= Uint128(1);
     }
   }
   return pack(round_to({neg, q, r != 0, x.scale - y.scale - 65}, extended_format));
@@ -267,23 +233,22 @@ Extended add(Extended a, Extended b) noexcept {
     small_negative = s;
   }
   // The larger operand fills the upper half of the window; the smaller is shifted in below it.
-  const Wide wide_big{big.sig, 0};
+  const Uint128 wide_big(big.sig, 0);
   bool sticky = false;
-  const Wide wide_small = shift_right({small.sig, 0}, big.scale - small.scale, sticky);
+  const Uint128 wide_small = shift_right(Uint128(small.sig, 0), big.scale - small.scale, sticky);
   const std::int32_t scale = big.scale - 64;
   if (big_negative == small_negative) {
-    bool carry = false;
-    Wide sum = add_wide(wide_big, wide_small, carry);
-    if (!carry) return pack(round_to({big_negative, sum, sticky, scale}, extended_format));
-    const bool lost = (sum.lo & 1) != 0;
-    sum = {(sum.hi >> 1) | integer_bit, (sum.lo >> 1) | (sum.hi << 63)};
+    Uint128 sum = wide_big + wide_small;
+    if (sum >= wide_big) return pack(round_to({big_negative, sum, sticky, scale}, extended_format));
+    // The sum carried out of the top: one place right, the carry as the new top bit.
+    const bool lost = (sum.low() & 1) != 0;
+    sum = (sum >> 1) | Uint128(integer_bit, 0);
     return pack(round_to({big_negative, sum, sticky || lost, scale + 1}, extended_format));
   }
-  if (!sticky && wide_small.hi == wide_big.hi && wide_small.lo == wide_big.lo)
-    return signed_zero(false);
+  if (!sticky && wide_small == wide_big) return signed_zero(false);
   // With bits lost below the window the true difference lies strictly between m - 1 and m.
-  Wide difference = sub_wide(wide_big, wide_small);
-  if (sticky) difference = sub_wide(difference, {0, 1});
+  Uint128 difference = wide_big - wide_small;
+  if (sticky) difference -= Uint128(1);
   return pack(round_to({big_negative, difference, sticky, scale}, extended_format));
 }
 

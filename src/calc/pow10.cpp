@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "numtext/bigint.h"
+#include "arith/pow10.h"
 
 namespace calc {
 namespace {
 
-constexpr Extended from_rounded(const numtext::RoundedPow10& p) noexcept {
+constexpr Extended from_rounded(const arith::BinaryPow10& p) noexcept {
   // 64 significand bits sit in `low`, the top one set: value = low × 2^exponent.
   return {p.low, static_cast<std::uint16_t>(p.exponent + 63 + 16383)};
 }
@@ -15,7 +15,7 @@ constexpr Extended from_rounded(const numtext::RoundedPow10& p) noexcept {
 constexpr std::array<Extended, max_pow10 + 1> make_table() noexcept {
   std::array<Extended, max_pow10 + 1> table{};
   for (std::int32_t n = 0; n <= max_pow10; ++n)
-    table[static_cast<std::size_t>(n)] = from_rounded(numtext::rounded_pow10(n, 64));
+    table[static_cast<std::size_t>(n)] = from_rounded(arith::rounded_pow10(n, 64));
   return table;
 }
 

@@ -3,15 +3,15 @@
 #include <array>
 #include <utility>
 
-#include "numtext/bigint.h"
+#include "arith/pow10.h"
 
 namespace numtext {
 namespace {
 
 // 10^p (or 10^-p) rounded to 80 bits, ties to even, as an Extended80.
 constexpr Extended80 rounded_power(std::int32_t p) noexcept {
-  const RoundedPow10 r = rounded_pow10(p, 80);
-  return {false, static_cast<std::uint16_t>(r.exponent + kExtendedScale),
+  const arith::BinaryPow10 r = arith::rounded_pow10(p, 80);
+  return {false, static_cast<std::uint16_t>(r.exponent + extended_scale),
           static_cast<std::uint16_t>(r.high), r.low};
 }
 
@@ -25,24 +25,24 @@ constexpr std::int32_t power_at(std::size_t i) noexcept {
 // One constant per entry, so that each is its own constant evaluation and stays within the
 // compilers' step limits (the largest, 10^-4096, needs a 9510-bit power of five).
 template <std::int32_t P>
-constexpr Extended80 kEntry = rounded_power(P);
+constexpr Extended80 entry_of = rounded_power(P);
 
 template <std::size_t... I>
 constexpr PowerTable make_table(bool negative, std::index_sequence<I...>) noexcept {
-  return negative ? PowerTable{kEntry<-power_at(I)>...} : PowerTable{kEntry<power_at(I)>...};
+  return negative ? PowerTable{entry_of<-power_at(I)>...} : PowerTable{entry_of<power_at(I)>...};
 }
 
-constexpr PowerTable kPositive = make_table(false, std::make_index_sequence<29>());
-constexpr PowerTable kNegative = make_table(true, std::make_index_sequence<29>());
+constexpr PowerTable positive_powers = make_table(false, std::make_index_sequence<29>());
+constexpr PowerTable negative_powers = make_table(true, std::make_index_sequence<29>());
 
-static_assert(kPositive[0] == Extended80{false, 16386, 0xA000, 0});           // 10
-static_assert(kPositive[7] == Extended80{false, 16409, 0xBEBC, 0x2000000000000000});  // 10^8
-static_assert(kNegative[0] == Extended80{false, 16379, 0xCCCC, 0xCCCCCCCCCCCCCCCD});  // 10^-1
+static_assert(positive_powers[0] == Extended80{false, 16386, 0xA000, 0});  // 10
+static_assert(positive_powers[7] == Extended80{false, 16409, 0xBEBC, 0x2000000000000000});  // 10^8
+static_assert(negative_powers[0] == Extended80{false, 16379, 0xCCCC, 0xCCCCCCCCCCCCCCCD});  // 10^-1
 
 }  // namespace
 
 Extended80 pow10_entry(bool negative, int group, int digit) noexcept {
-  const PowerTable& table = negative ? kNegative : kPositive;
+  const PowerTable& table = negative ? negative_powers : positive_powers;
   if (group == 4) return table[28];
   return table[static_cast<std::size_t>(7 * group + digit - 1)];
 }
@@ -71,15 +71,15 @@ constexpr WideTable make_wide(const PowerTable& table) noexcept {
   return out;
 }
 
-constexpr WideTable kWidePositive = make_wide(kPositive);
-constexpr WideTable kWideNegative = make_wide(kNegative);
+constexpr WideTable wide_positive_powers = make_wide(positive_powers);
+constexpr WideTable wide_negative_powers = make_wide(negative_powers);
 
 // The chain of ext_mul_wide products with x's significand and exponent kept in registers: each
 // step is ext_mul_wide's arithmetic on the unpacked fields, T held as top (bits 64..95) and
 // bottom (bits 0..63). An infinity or a zero stays what it is through the products that would
-// follow, so the first one ends the chain. kInRange: the caller has made sure that no product
+// follow, so the first one ends the chain. InRange: the caller has made sure that no product
 // can leave the range, so its checks are left out.
-template <bool kInRange>
+template <bool InRange>
 Extended80 scale_wide(Extended80 x, const WideTable& table, std::uint32_t k) noexcept {
   std::uint64_t a4 = x.significand_high;
   std::uint64_t al = x.significand_low;
@@ -90,14 +90,14 @@ Extended80 scale_wide(Extended80 x, const WideTable& table, std::uint32_t k) noe
     if (digit == 0) continue;
     const WideEntry& b = table[row + digit - 1];
     const std::int32_t sum = exponent + b.exponent;
-    if (!kInRange && sum > 49149) return ext_infinity(x.sign);
-    if (!kInRange && sum <= 16319) return ext_zero(x.sign);
+    if (!InRange && sum > 49149) return ext_infinity(x.sign);
+    if (!InRange && sum <= 16319) return ext_zero(x.sign);
     // T = a4·b4·2^64 + a4·B + b4·A + A1·B1 + a1·b3 + a3·b1, below 2^96.
-    const ExtWide wide = static_cast<ExtWide>(a4) * b.low + static_cast<ExtWide>(b.b4) * al;
+    const arith::Uint128 wide = arith::mul_64x64(a4, b.low) + arith::mul_64x64(b.b4, al);
     const std::uint64_t cross = ((al >> 16) & 0xFFFF) * b.b3 + (al >> 48) * b.b1;
     const std::uint64_t upper = (al >> 32) * b.low_hi;
-    std::uint64_t bottom = static_cast<std::uint64_t>(wide);
-    std::uint64_t top = static_cast<std::uint64_t>(wide >> 64) + a4 * b.b4;
+    std::uint64_t bottom = wide.low();
+    std::uint64_t top = wide.high() + a4 * b.b4;
     bottom += upper;
     top += static_cast<std::uint64_t>(bottom < upper);
     bottom += cross;
@@ -118,8 +118,8 @@ Extended80 scale_wide(Extended80 x, const WideTable& table, std::uint32_t k) noe
     const std::uint64_t carry = high >> 16;  // the raise left exactly 2^80: make it 2^79
     high -= carry << 15;
     exponent = sum - 16382 - static_cast<std::int32_t>(shift) + static_cast<std::int32_t>(carry);
-    if (!kInRange && exponent >= kExtendedInfinityExponent) return ext_infinity(x.sign);
-    if (!kInRange && exponent <= 0) return ext_zero(x.sign);
+    if (!InRange && exponent >= extended_infinity_exponent) return ext_infinity(x.sign);
+    if (!InRange && exponent <= 0) return ext_zero(x.sign);
     a4 = high;
     al = low;
   }
@@ -136,9 +136,9 @@ Extended80 scale_by_pow10(Extended80 x, std::int32_t X) noexcept {
   if (X == 0) return x;
   auto k = static_cast<std::uint32_t>(X < 0 ? -X : X);
 #if defined(__SIZEOF_INT128__)
-  if (x.exponent == kExtendedInfinityExponent) return ext_infinity(x.sign);
+  if (x.exponent == extended_infinity_exponent) return ext_infinity(x.sign);
   if (x.exponent == 0) return ext_zero(x.sign);
-  const WideTable& table = X < 0 ? kWideNegative : kWidePositive;
+  const WideTable& table = X < 0 ? wide_negative_powers : wide_positive_powers;
   // Each product moves the exponent by floor(log2 of the entry) plus 0, 1 or 2 (the product of
   // two significands in [1, 4) and a raise into the next power of two); the entries' logs add up
   // to at most |X|·log2(10) < |X|·851/256. Five products stay within `reach` of x's exponent,
@@ -149,7 +149,7 @@ Extended80 scale_by_pow10(Extended80 x, std::int32_t X) noexcept {
   }
   return scale_wide<false>(x, table, k);
 #else
-  const PowerTable& table = X < 0 ? kNegative : kPositive;
+  const PowerTable& table = X < 0 ? negative_powers : positive_powers;
   // Entry (g, d) is at 7·g + d − 1, which for (4, 1) is 28, 10^±4096, as well.
   for (std::size_t row = 0; k != 0; row += 7) {
     const std::uint32_t digit = k % 8;
@@ -164,7 +164,7 @@ Extended80 scale_by_pow10(Extended80 x, std::int32_t X) noexcept {
 Extended80 scale_by_pow10_portable(Extended80 x, std::int32_t X) noexcept {
   if (X > 5200) return x.exponent == 0 ? x : ext_infinity(x.sign);
   if (X < -5200) return ext_zero(x.sign);
-  const PowerTable& table = X < 0 ? kNegative : kPositive;
+  const PowerTable& table = X < 0 ? negative_powers : positive_powers;
   auto k = static_cast<std::uint32_t>(X < 0 ? -X : X);
   for (std::size_t row = 0; k != 0; row += 7) {
     const std::uint32_t digit = k % 8;

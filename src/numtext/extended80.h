@@ -21,7 +21,7 @@
 //
 // It comes in two forms that give the same Extended80 for every pair of operands:
 // ext_mul_portable in 32-bit arithmetic (what 32-bit hosts use, and the reference) and, where the
-// compiler has 128-bit integers (kExtMulWide), ext_mul_wide with two 64 × 64 → 128-bit products.
+// compiler has 128-bit integers (ext_mul_is_wide), ext_mul_wide with two 64 × 64 → 128-bit products.
 // ext_mul is the wide form where there is one.
 //
 // ext_to_double(x) rounds the significand to 53 bits, raising only when the cut part exceeds half
@@ -47,6 +47,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "arith/uint128.h"
+
 namespace numtext {
 
 struct Extended80 {
@@ -58,14 +60,14 @@ struct Extended80 {
   friend constexpr bool operator==(const Extended80&, const Extended80&) = default;
 };
 
-inline constexpr std::uint16_t kExtendedInfinityExponent = 32767;
-inline constexpr std::int32_t kExtendedBias = 16383;
-// value = significand × 2^(exponent − kExtendedScale)
-inline constexpr std::int32_t kExtendedScale = 16462;
+inline constexpr std::uint16_t extended_infinity_exponent = 32767;
+inline constexpr std::int32_t extended_bias = 16383;
+// value = significand × 2^(exponent − extended_scale)
+inline constexpr std::int32_t extended_scale = 16462;
 
 [[nodiscard]] constexpr Extended80 ext_zero(bool sign) noexcept { return {sign, 0, 0, 0}; }
 [[nodiscard]] constexpr Extended80 ext_infinity(bool sign) noexcept {
-  return {sign, kExtendedInfinityExponent, 0x8000, 0};
+  return {sign, extended_infinity_exponent, 0x8000, 0};
 }
 
 namespace detail {
@@ -76,7 +78,7 @@ namespace detail {
 [[nodiscard]] constexpr std::optional<Extended80> ext_mul_edge(const Extended80& a,
                                                                const Extended80& b, bool sign,
                                                                std::int32_t sum) noexcept {
-  if (a.exponent == kExtendedInfinityExponent || b.exponent == kExtendedInfinityExponent ||
+  if (a.exponent == extended_infinity_exponent || b.exponent == extended_infinity_exponent ||
       sum > 49149) {
     return ext_infinity(sign);
   }
@@ -139,18 +141,16 @@ namespace detail {
       exponent += 1;
     }
   }
-  if (exponent >= kExtendedInfinityExponent) return ext_infinity(sign);
+  if (exponent >= extended_infinity_exponent) return ext_infinity(sign);
   if (exponent <= 0) return ext_zero(sign);
   return {sign, static_cast<std::uint16_t>(exponent), static_cast<std::uint16_t>(high), low};
 }
 
-#if defined(__SIZEOF_INT128__)
-__extension__ typedef unsigned __int128 ExtWide;
-inline constexpr bool kExtMulWide = true;
+inline constexpr bool ext_mul_is_wide = arith::native_uint128;
 
-// The same product with 64 × 64 → 128-bit multiplications, on hosts whose compiler has them:
-// T = a4·b4·2^64 + a4·B + b4·A + A1·B1 + a1·b3 + a3·b1 (B, A the low 64 bits; A1, B1 their
-// upper halves), summed at once in 128 bits, then normalised and rounded without branches.
+// The same product with 64 × 64 → 128-bit multiplications, for hosts whose compiler has 128-bit
+// integers: T = a4·b4·2^64 + a4·B + b4·A + A1·B1 + a1·b3 + a3·b1 (B, A the low 64 bits; A1, B1
+// their upper halves), summed at once in 128 bits, then normalised and rounded without branches.
 [[nodiscard]] constexpr Extended80 ext_mul_wide(const Extended80& a, const Extended80& b) noexcept {
   const bool sign = a.sign != b.sign;
   const std::int32_t sum = std::int32_t{a.exponent} + std::int32_t{b.exponent};
@@ -161,40 +161,35 @@ inline constexpr bool kExtMulWide = true;
   const std::uint64_t al = a.significand_low;
   const std::uint64_t bl = b.significand_low;
   const std::uint64_t cross = ((al >> 16) & 0xFFFF) * (bl >> 48) + (al >> 48) * ((bl >> 16) & 0xFFFF);
-  ExtWide t = static_cast<ExtWide>(a4 * b4) << 64;
-  t += static_cast<ExtWide>(a4) * bl;
-  t += static_cast<ExtWide>(b4) * al;
-  t += static_cast<ExtWide>((al >> 32) * (bl >> 32));
-  t += cross;
+  arith::Uint128 t(a4 * b4, 0);
+  t += arith::mul_64x64(a4, bl);
+  t += arith::mul_64x64(b4, al);
+  t += arith::Uint128((al >> 32) * (bl >> 32));
+  t += arith::Uint128(cross);
 
   // T is at least 2^94; bit 95 clear means one place left.
-  const auto shift = static_cast<std::uint32_t>(t >> 95) ^ 1u;
+  const auto shift = static_cast<std::uint32_t>((t >> 95).low()) ^ 1u;
   t <<= shift;
   std::int32_t exponent = sum - 16382 - static_cast<std::int32_t>(shift);
-  const auto cut = static_cast<std::uint32_t>(t) & 0xFFFFu;
-  ExtWide s = t >> 16;
-  const auto odd = static_cast<std::uint32_t>(s) & 1u;
-  s += static_cast<std::uint32_t>(cut > 0x8000u) | (static_cast<std::uint32_t>(cut == 0x8000u) & odd);
+  const auto cut = static_cast<std::uint32_t>(t.low()) & 0xFFFFu;
+  arith::Uint128 s = t >> 16;
+  const auto odd = static_cast<std::uint32_t>(s.low()) & 1u;
+  s += arith::Uint128(static_cast<std::uint32_t>(cut > 0x8000u) |
+                      (static_cast<std::uint32_t>(cut == 0x8000u) & odd));
   // A raise out of the 80 bits leaves exactly 2^80: halve it to 2^79.
-  const auto carry = static_cast<std::uint32_t>(s >> 80);
+  const auto carry = static_cast<std::uint32_t>((s >> 80).low());
   s >>= carry;
   exponent += static_cast<std::int32_t>(carry);
-  if (exponent >= kExtendedInfinityExponent) return ext_infinity(sign);
+  if (exponent >= extended_infinity_exponent) return ext_infinity(sign);
   if (exponent <= 0) return ext_zero(sign);
-  return {sign, static_cast<std::uint16_t>(exponent), static_cast<std::uint16_t>(s >> 64),
-          static_cast<std::uint64_t>(s)};
+  return {sign, static_cast<std::uint16_t>(exponent), static_cast<std::uint16_t>(s.high()),
+          s.low()};
 }
-#else
-inline constexpr bool kExtMulWide = false;
-#endif
 
 // The product that the conversion uses: the wide form where there is one.
 [[nodiscard]] constexpr Extended80 ext_mul(const Extended80& a, const Extended80& b) noexcept {
-#if defined(__SIZEOF_INT128__)
-  return ext_mul_wide(a, b);
-#else
+  if constexpr (ext_mul_is_wide) return ext_mul_wide(a, b);
   return ext_mul_portable(a, b);
-#endif
 }
 
 namespace detail {
@@ -203,7 +198,7 @@ namespace detail {
 // rounded once from all 80 bits, raised only above an exact half. The encoding takes a carry
 // into 2^-1022 by itself.
 [[nodiscard]] constexpr double ext_to_subnormal(const Extended80& x, std::uint64_t sign) noexcept {
-  const std::int32_t original = std::int32_t{x.exponent} - kExtendedBias;
+  const std::int32_t original = std::int32_t{x.exponent} - extended_bias;
   const std::int32_t shift = -995 - original;  // 28 .. 82 low bits go
   if (shift > 80) return std::bit_cast<double>(sign);
   const auto s = static_cast<std::uint32_t>(shift);
@@ -235,7 +230,7 @@ namespace detail {
   const std::uint64_t sign = x.sign ? std::uint64_t{1} << 63 : 0;
   if (x.exponent == 0) return std::bit_cast<double>(sign);
 
-  std::int32_t e = std::int32_t{x.exponent} - kExtendedBias;
+  std::int32_t e = std::int32_t{x.exponent} - extended_bias;
   // Bits 79..27 of the significand, then the half-unit bit 26 and the rest below it.
   std::uint64_t m = static_cast<std::uint64_t>(x.significand_high) << 37 | x.significand_low >> 27;
   const bool half = ((x.significand_low >> 26) & 1) != 0;

@@ -531,8 +531,8 @@ double scan_to_number(const ScanResult& scan) noexcept {
 #if defined(__SIZEOF_INT128__)
   // Most texts: N below 2^64 and a moderate X, decided by one wide product where that is
   // certain to give the chain's result (see numtext/fast_scale.h).
-  if (scan.has_digits && scan.n_high == 0 && scan.n_low != 0 && scan.x >= kFastScaleMin &&
-      scan.x <= kFastScaleMax) {
+  if (scan.has_digits && scan.n_high == 0 && scan.n_low != 0 && scan.x >= fast_scale_min &&
+      scan.x <= fast_scale_max) {
     double out;
     if (fast_scale_to_double(scan.n_low, static_cast<std::int32_t>(scan.x), scan.negative, out)) {
       return out;
@@ -577,7 +577,7 @@ double scan_to_number_chain(const ScanResult& scan) noexcept {
   }
   if (x <= kZeroUpTo - 1 - (length * 1234 >> 12)) return ext_to_double(ext_zero(scan.negative));
   v.sign = false;
-  v.exponent = static_cast<std::uint16_t>(kExtendedScale - shift);
+  v.exponent = static_cast<std::uint16_t>(extended_scale - shift);
   v.significand_high = static_cast<std::uint16_t>(high);
   v.significand_low = low;
   if (x != 0) {

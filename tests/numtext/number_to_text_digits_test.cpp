@@ -218,7 +218,7 @@ TEST(TruncatedDigits, FloorLog10OfPowersOfTwo) {
 TEST(TruncatedDigits, PowerTableRows) {
   for (int k = numtext::min_power_of_ten; k <= numtext::max_power_of_ten; ++k) {
     SCOPED_TRACE(k);
-    const numtext::PowerOfTen& row = numtext::power_of_ten(k);
+    const arith::BinaryPow10& row = numtext::power_of_ten(k);
     ASSERT_GE(row.high, std::uint64_t{1} << 63);
     const int t = row.exponent;
     // Compare T · 2^max(t,0) · 10^max(-k,0) with 10^max(k,0) · 2^max(-t,0).

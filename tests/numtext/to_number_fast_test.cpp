@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "numtext/bigint.h"
+#include "arith/pow10.h"
 #include "numtext/fast_scale.h"
 #include "numtext/to_number.h"
 #include "xorshift.h"
@@ -67,10 +67,10 @@ void report(const char* what, const Tally& t) {
 }
 
 TEST(FastScale, TableEntriesAreTheRoundedPowers) {
-  if (!numtext::kFastScale) GTEST_SKIP() << "no 128-bit arithmetic on this host";
-  for (std::int32_t q = numtext::kFastScaleMin; q <= numtext::kFastScaleMax; ++q) {
-    const numtext::Pow10Wide e = numtext::fast_scale_entry(q);
-    const numtext::RoundedPow10 r = numtext::rounded_pow10(q, 128);
+  if (!numtext::has_fast_scale) GTEST_SKIP() << "no 128-bit arithmetic on this host";
+  for (std::int32_t q = numtext::fast_scale_min; q <= numtext::fast_scale_max; ++q) {
+    const arith::BinaryPow10 e = numtext::fast_scale_entry(q);
+    const arith::BinaryPow10 r = arith::rounded_pow10(q, 128);
     ASSERT_EQ(e.high, r.high) << q;
     ASSERT_EQ(e.low, r.low) << q;
     ASSERT_EQ(e.exponent, r.exponent) << q;
@@ -80,9 +80,9 @@ TEST(FastScale, TableEntriesAreTheRoundedPowers) {
   // Neighbours independently: 10 × entry(q), cut to 128 bits, is within two units of
   // entry(q + 1) (each entry is off by half a unit at most; the cut loses less than one).
   __extension__ typedef unsigned __int128 Wide;
-  for (std::int32_t q = numtext::kFastScaleMin; q < numtext::kFastScaleMax; ++q) {
-    const numtext::Pow10Wide a = numtext::fast_scale_entry(q);
-    const numtext::Pow10Wide b = numtext::fast_scale_entry(q + 1);
+  for (std::int32_t q = numtext::fast_scale_min; q < numtext::fast_scale_max; ++q) {
+    const arith::BinaryPow10 a = numtext::fast_scale_entry(q);
+    const arith::BinaryPow10 b = numtext::fast_scale_entry(q + 1);
     // 10·T as lo (bits 0..127) and hi (bits 128..131).
     const Wide t = static_cast<Wide>(a.high) << 64 | a.low;
     const Wide t8 = t << 3;
@@ -157,7 +157,7 @@ TEST(FastScale, RandomPairsAgreeWithTheChain) {
       default: n = random.next() | 0x8000000000000000; break;  // 64 bits
     }
     if (n == 0) n = 1;
-    const std::int32_t x = random.in(numtext::kFastScaleMin - 4, numtext::kFastScaleMax + 4);
+    const std::int32_t x = random.in(numtext::fast_scale_min - 4, numtext::fast_scale_max + 4);
     ASSERT_TRUE(agrees(n, x, ((r >> 8) & 1) != 0, tally));
   }
   report("random pairs", tally);
@@ -177,7 +177,7 @@ TEST(FastScale, EdgesOfNForEveryX) {
                                          ~std::uint64_t{0},
                                          ~std::uint64_t{0} - 1,
                                          std::uint64_t{1} << 63};
-  for (std::int32_t x = numtext::kFastScaleMin - 2; x <= numtext::kFastScaleMax + 2; ++x) {
+  for (std::int32_t x = numtext::fast_scale_min - 2; x <= numtext::fast_scale_max + 2; ++x) {
     for (std::uint64_t n : kN) ASSERT_TRUE(agrees(n, x, false, tally));
   }
   report("edges", tally);

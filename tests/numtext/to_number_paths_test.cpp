@@ -50,7 +50,7 @@ Extended80 operand(Random& random) {
 }
 
 TEST(ExtMulWide, AgreesWithThePortableProduct) {
-  if (!numtext::kExtMulWide) GTEST_SKIP() << "no 128-bit arithmetic on this host";
+  if (!numtext::ext_mul_is_wide) GTEST_SKIP() << "no 128-bit arithmetic on this host";
 #if defined(__SIZEOF_INT128__)
   Random random{0x2545F4914F6CDD1D};
   for (int n = 0; n < 1000000; ++n) {
@@ -108,7 +108,7 @@ TEST(ScaleByPow10, AgreesWithTheChainOfPortableProducts) {
 double full_conversion(const ScanResult& scan) {
   if (!scan.has_digits) return 0.0;
   if (scan.n_high == 0 && scan.n_low == 0) return scan.negative ? -0.0 : 0.0;
-  Extended80 v{false, static_cast<std::uint16_t>(numtext::kExtendedScale), scan.n_high, scan.n_low};
+  Extended80 v{false, static_cast<std::uint16_t>(numtext::extended_scale), scan.n_high, scan.n_low};
   while ((v.significand_high & 0x8000) == 0) {
     v.significand_high = static_cast<std::uint16_t>(v.significand_high << 1 | v.significand_low >> 63);
     v.significand_low <<= 1;

@@ -1,17 +1,18 @@
 // Big integers, rounded powers of ten, and the Extended80 power tables derived from them.
-#include "numtext/bigint.h"
+#include "arith/big_uint.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 
+#include "arith/pow10.h"
 #include "numtext/extended80.h"
 
 namespace {
 
-using numtext::RoundedPow10;
-using Big = numtext::BigUint<640>;
+using RoundedPow10 = arith::BinaryPow10;
+using Big = arith::BigUint<640>;
 
 TEST(BigUint, Arithmetic) {
   Big a(0xFFFFFFFFFFFFFFFF);
@@ -54,8 +55,35 @@ TEST(BigUint, PowersOfFiveAndTwo) {
   EXPECT_FALSE(Big::pow5(5000).lost());
 }
 
+TEST(BigUint, DivisionBySmallNumbersAndPowersOfTen) {
+  Big a(1000);
+  a.mul_pow5(3);
+  EXPECT_EQ(a.bits64(0), 125000u);
+  a.shift_left(4);
+  EXPECT_EQ(a.divide_small(7), 2u);  // 2000000 = 7 · 285714 + 2
+  EXPECT_EQ(a.bits64(0), 285714u);
+  a.div_pow10(3);
+  EXPECT_EQ(a.bits64(0), 285u);
+  // floor(x / 10^n) = d exactly when d·10^n <= x < (d + 1)·10^n.
+  for (const std::size_t n : {1u, 9u, 20u, 200u}) {
+    const Big x = Big::pow5(300);
+    Big d = x;
+    d.div_pow10(n);
+    Big ten = Big::pow5(n);
+    ten.shift_left(n);
+    Big low = d;
+    low.mul(ten);
+    Big high = d;
+    high.add(Big(1));
+    high.mul(ten);
+    EXPECT_LE(compare(low, x), 0) << n;
+    EXPECT_GT(compare(high, x), 0) << n;
+  }
+  EXPECT_EQ(Big(0).divide_small(3), 0u);
+}
+
 TEST(BigUint, CapacityLossIsReported) {
-  using Small = numtext::BigUint<4>;
+  using Small = arith::BigUint<4>;
   Small a = Small::pow2(127);
   EXPECT_FALSE(a.lost());
   a.mul_small(2);
@@ -101,7 +129,7 @@ TEST(RoundedPow10, Values) {
       {333, 65, {0x1, 0x267C6F4A699755CF, 1042}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(numtext::rounded_pow10(c.k, c.bits), c.expected) << c.k << ' ' << c.bits;
+    EXPECT_EQ(arith::rounded_pow10(c.k, c.bits), c.expected) << c.k << ' ' << c.bits;
   }
 }
 
@@ -150,7 +178,7 @@ TEST(PowerTables, EveryEntryIsTheNearest80BitValue) {
         const numtext::Extended80 e = numtext::pow10_entry(negative, group, digit);
         EXPECT_FALSE(e.sign);
         const int r = check_nearest(e.significand_high, e.significand_low,
-                                    std::int32_t{e.exponent} - numtext::kExtendedScale, p, 80);
+                                    std::int32_t{e.exponent} - numtext::extended_scale, p, 80);
         const bool exact = p > 0 && (p <= 8 || p == 16 || p == 24 || p == 32);
         EXPECT_EQ(r, exact ? 0 : 1) << "10^" << p;
       }
@@ -162,7 +190,7 @@ TEST(PowerTables, EveryEntryIsTheNearest80BitValue) {
 constexpr auto kPow10Table = [] {
   std::array<RoundedPow10, 309> table{};
   for (std::size_t k = 0; k < table.size(); ++k) {
-    table[k] = numtext::rounded_pow10(static_cast<std::int32_t>(k), 64);
+    table[k] = arith::rounded_pow10(static_cast<std::int32_t>(k), 64);
   }
   return table;
 }();
@@ -176,9 +204,43 @@ TEST(RoundedPow10, ConstantTableOf64BitPowers) {
   }
 }
 
+// The cut-off powers: at or below 10^k, less than one unit of the last place away.
+TEST(TruncatedPow10, CutOffNeverRoundedUp) {
+  struct Case {
+    std::int32_t k;
+    std::int32_t bits;
+    RoundedPow10 expected;
+  };
+  const Case cases[] = {
+      {0, 128, {0x8000000000000000, 0x0, -127}},
+      {3, 128, {0xFA00000000000000, 0x0, -118}},
+      {-1, 128, {0xCCCCCCCCCCCCCCCC, 0xCCCCCCCCCCCCCCCC, -131}},  // rounded: ...CD
+      {-1, 64, {0x0, 0xCCCCCCCCCCCCCCCC, -67}},
+      {1, 2, {0x0, 0x2, 2}},  // 5 = 101b: cut to 10b, where rounding keeps it too
+      {-291, 128, {0x9FAACF3DF73609B1, 0x77B191618C54E9AC, -1094}},
+      {341, 128, {0xDB68C2CA82ED2A05, 0xA67398DB9F6820E1, 1005}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(arith::truncated_pow10(c.k, c.bits), c.expected) << c.k << ' ' << c.bits;
+  }
+  for (std::int32_t k = -60; k <= 60; ++k) {
+    const RoundedPow10 t = arith::truncated_pow10(k, 64);
+    const RoundedPow10 r = arith::rounded_pow10(k, 64);
+    // The rounded power is the cut one or one unit above it (or the next power of two).
+    const bool same = t == r;
+    const bool one_up = t.exponent == r.exponent && r.low == t.low + 1;
+    const bool carried = r.exponent == t.exponent + 1 && r.low == 0x8000000000000000 &&
+                         t.low == ~std::uint64_t{0};
+    EXPECT_TRUE(same || one_up || carried) << k;
+    if (k >= 0 && k <= 27) {
+      EXPECT_TRUE(same) << k;  // exact: 5^27 still fits in 64 bits
+    }
+  }
+}
+
 TEST(RoundedPow10, NegativePowersAt64Bits) {
   for (std::int32_t k = 1; k <= 350; k += 7) {
-    const RoundedPow10 r = numtext::rounded_pow10(-k, 64);
+    const RoundedPow10 r = arith::rounded_pow10(-k, 64);
     EXPECT_EQ(check_nearest(r.high, r.low, r.exponent, -k, 64), 1) << "10^-" << k;
   }
 }
