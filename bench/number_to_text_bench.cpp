@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "numtext/decimal_digits.h"
+#include "numtext/detail/decimal_digits.h"
 #include "numtext/number_to_text.h"
 #include "numtext/text.h"
 

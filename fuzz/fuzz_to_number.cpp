@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "numtext/to_number.h"
+#include "numtext/scan.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "numtext/decimal_digits.h"
+#include "numtext/detail/decimal_digits.h"
 #include "numtext/text.h"
 
 namespace numtext {

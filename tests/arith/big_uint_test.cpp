@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "arith/pow10.h"
-#include "numtext/extended80.h"
+#include "numtext/detail/extended80.h"
 
 namespace {
 

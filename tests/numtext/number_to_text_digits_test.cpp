@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "numtext/decimal_digits.h"
-#include "numtext/decimal_powers.h"
+#include "numtext/detail/decimal_digits.h"
+#include "numtext/detail/decimal_powers.h"
 
 namespace {
 

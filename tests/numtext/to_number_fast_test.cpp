@@ -1,4 +1,4 @@
-// The wide-product shortcut (numtext/fast_scale.h) against the chain of Extended80 products: on
+// The wide-product shortcut (numtext/detail/fast_scale.h) against the chain of Extended80 products: on
 // hosts with 128-bit integers every Number it decides must be the chain's, bit for bit; on
 // others it decides nothing and scan_to_number is the chain itself. Random (N, X) pairs across
 // the shortcut's range, N near powers of two and ten, and texts that lie next to the midpoints
@@ -12,9 +12,11 @@
 #include <string>
 
 #include "arith/pow10.h"
-#include "numtext/fast_scale.h"
+#include "numtext/detail/fast_scale.h"
 #include "numtext/to_number.h"
 #include "xorshift.h"
+#include "numtext/scan.h"
+#include "numtext/detail/conversion.h"
 
 namespace {
 

@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "numtext/extended80.h"
+#include "numtext/detail/extended80.h"
 #include "numtext/to_number.h"
 #include "xorshift.h"
+#include "numtext/scan.h"
+#include "numtext/detail/conversion.h"
 
 namespace {
 

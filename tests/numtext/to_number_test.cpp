@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "numtext/extended80.h"
+#include "numtext/detail/extended80.h"
 #include "xorshift.h"
+#include "numtext/scan.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "numtext/decimal_powers.h"
+#include "numtext/detail/decimal_powers.h"
 
 #include <utility>
 

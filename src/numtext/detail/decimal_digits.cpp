@@ -1,11 +1,11 @@
-#include "numtext/decimal_digits.h"
+#include "numtext/detail/decimal_digits.h"
 
 #include <bit>
 #include <cstdint>
 
 #include "arith/big_uint.h"
 #include "arith/uint128.h"
-#include "numtext/decimal_powers.h"
+#include "numtext/detail/decimal_powers.h"
 
 namespace numtext {
 namespace {

@@ -1,4 +1,4 @@
-#include "numtext/fast_scale.h"
+#include "numtext/detail/fast_scale.h"
 
 #include <array>
 #include <bit>

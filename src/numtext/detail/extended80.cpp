@@ -1,4 +1,4 @@
-#include "numtext/extended80.h"
+#include "numtext/detail/extended80.h"
 
 #include <array>
 #include <utility>

@@ -1,0 +1,416 @@
+#pragma once
+// The scanner behind scan_number and to_number (numtext/scan.h), as templates over the two text
+// readers of numtext/detail/text_readers.h, so that each entry point is compiled with its reader.
+//
+// Two scans give the same result for every text (docs/design.md, "The scanner"):
+//   - scan_folded reads any text through the folding table;
+//   - scan_ascii reads the usual texts, single bytes with at most 19 significant digits, where N
+//     is the digits' value itself. It hands what it has read over to the folding scan at a 20th
+//     significant digit, and gives up where a byte of 0x80 or above stands where the number could
+//     go on (a full-width character may be a digit, point, sign or letter).
+// scan(text, start) tries scan_ascii first and falls back to scan_folded from the start.
+//
+// Everything here has internal linkage: each of the two files that include this header
+// (scan.cpp, to_number.cpp) compiles its own copy, so that the compiler can fold a whole scan
+// into the one function that calls it, as it does with functions called once.
+#include <cstddef>
+#include <cstdint>
+
+#include "arith/uint128.h"
+#include "numtext/detail/digits.h"
+#include "numtext/scan.h"
+
+namespace numtext::detail {
+namespace {
+
+inline constexpr std::uint64_t small_pow10[20] = {1ull,
+                                                  10ull,
+                                                  100ull,
+                                                  1000ull,
+                                                  10000ull,
+                                                  100000ull,
+                                                  1000000ull,
+                                                  10000000ull,
+                                                  100000000ull,
+                                                  1000000000ull,
+                                                  10000000000ull,
+                                                  100000000000ull,
+                                                  1000000000000ull,
+                                                  10000000000000ull,
+                                                  100000000000000ull,
+                                                  1000000000000000ull,
+                                                  10000000000000000ull,
+                                                  100000000000000000ull,
+                                                  1000000000000000000ull,
+                                                  10000000000000000000ull};
+
+// ---- The exponent, read the same way by both scans ---------------------------------------
+
+// What follows an exponent letter: [+-]digits. `value` is signed and held at ±5201 once its
+// magnitude passes 5200 (`held`); without a digit it is 0 and the letter is no part of the
+// number. `stop` is the character at which the reading stopped (a digit when held).
+struct Exponent {
+  std::int32_t value;
+  bool held;
+  FoldedChar stop;
+};
+
+// `read(q)` gives the character at q: folded for the folding scan, the plain byte for the
+// single-byte one. The sign costs no branch: either sign is about as likely as none.
+template <class Read>
+Exponent read_exponent(const char* at, Read read) noexcept {
+  FoldedChar e = read(at);
+  const bool negative = e.byte == '-';
+  at += negative || e.byte == '+' ? e.width : 0u;
+  e = read(at);
+  std::int32_t value = 0;
+  bool held = false;
+  while (is_digit(e.byte)) {
+    value = value * 10 + static_cast<std::int32_t>(e.byte - unsigned{'0'});
+    if (value > 5200) {
+      value = 5201;
+      held = true;
+      break;
+    }
+    at += e.width;
+    e = read(at);
+  }
+  const std::int32_t flip = -static_cast<std::int32_t>(negative);
+  return {(value ^ flip) - flip, held, e};
+}
+
+constexpr bool is_exponent_letter(unsigned c) noexcept {
+  return c == 'E' || c == 'e' || c == 'D' || c == 'd';
+}
+
+// ---- The folding scan --------------------------------------------------------------------
+
+// A number scanned up to some point: what finish_scan needs besides the text that follows.
+struct Partial {
+  bool negative = false;
+  Digits digits;
+  std::size_t before_point = 0;   // significant digits before the point
+  std::size_t leading_zeros = 0;  // zeros after the point before the first significant digit
+};
+
+// A run of digits from the first significant one on, fed to `digits`; `before_point` counts
+// them when they stand before the point. Returns where the run ends and the character there.
+struct RunEnd {
+  const char* p;
+  FoldedChar c;
+};
+
+template <bool BeforePoint, class Text>
+RunEnd significant_digits(Text& text, const char* p, Digits& digits,
+                          std::size_t& before_point) noexcept {
+  for (;;) {
+    if (eight_at_once && digits.count == 25) {
+      // Past the 25th digit only the count before the point matters: single-byte digits are
+      // skipped eight at a time, any other digit one at a time.
+      for (;;) {
+        const char* const from = p;
+        while (text.has(p, 8) && all_digits(load8(p))) p += 8;
+        if (BeforePoint) before_point += static_cast<std::size_t>(p - from);
+        const FoldedChar c = text.read(p);
+        if (!is_digit(c.byte)) return {p, c};
+        if (BeforePoint) ++before_point;
+        p += c.width;
+      }
+    }
+    if (eight_at_once && text.has(p, 8)) {
+      const std::uint64_t v = load8(p);
+      if (all_digits(v)) {
+        if (digits.count <= 11) {
+          digits.push8(v);
+        } else if (digits.count == 19) {
+          digits.push_after_head(v);
+        } else if (digits.count < 25) {
+          // Only the digits up to the 25th change anything.
+          const std::uint32_t wanted = 25 - digits.count < 8 ? 25 - digits.count : 8;
+          for (std::uint32_t i = 0; i < wanted; ++i) {
+            digits.push(static_cast<std::uint32_t>(p[i] - '0'));
+          }
+        }
+        if (BeforePoint) before_point += 8;
+        p += 8;
+        continue;
+      }
+    }
+    const FoldedChar c = text.read(p);
+    if (!is_digit(c.byte)) return {p, c};
+    digits.push(c.byte - unsigned{'0'});
+    if (BeforePoint) ++before_point;
+    p += c.width;
+  }
+}
+
+// N and X from the digits of `s` (which has some) and the exponent's value.
+inline ScanResult compose(const Partial& s, std::int32_t exponent) noexcept {
+  ScanResult r;
+  r.has_digits = true;
+  r.negative = s.negative;
+  const Digits& digits = s.digits;
+  if (digits.count == 0) return r;  // all zeros: N = 0 keeps the sign
+
+  // Counts are bounded by the text's size; held at 2^40 they decide the result all the same.
+  constexpr std::uint64_t cap = std::uint64_t{1} << 40;
+  const auto kept = digits.count < 24 ? digits.count : 24u;
+  const std::uint64_t before = s.before_point < cap ? s.before_point : cap;
+  const std::uint64_t zeros = s.leading_zeros < cap ? s.leading_zeros : cap;
+  r.x = static_cast<std::int64_t>(before) - static_cast<std::int64_t>(zeros) -
+        std::int64_t{kept} + exponent;
+
+  std::uint64_t head = digits.head;
+  std::uint32_t tail = digits.tail;
+  std::uint32_t tail_length = kept > 19 ? kept - 19 : 0;
+  const bool raise = digits.count == 25 && digits.round_digit >= 5;
+  if (!raise && digits.trailing_zeros != 0) {
+    const std::uint32_t tz = digits.trailing_zeros;
+    r.x += tz;
+    if (tz <= tail_length) {
+      tail /= static_cast<std::uint32_t>(small_pow10[tz]);
+      tail_length -= tz;
+    } else {
+      head /= small_pow10[tz - tail_length];
+      tail = 0;
+      tail_length = 0;
+    }
+  }
+  if (tail_length == 0) {  // up to 19 digits: N is head
+    r.n_low = head;
+    return r;
+  }
+  // N = head × 10^tail_length + tail (+ 1), below 2^80.
+  const arith::Uint128 n = arith::mul_64x64(head, small_pow10[tail_length]) +
+                           arith::Uint128(std::uint64_t{tail} + (raise ? 1u : 0u));
+  r.n_high = static_cast<std::uint16_t>(n.high());
+  r.n_low = n.low();
+  return r;
+}
+
+// The optional exponent at c (the character at p), then N and X from `s`, which has digits.
+template <class Text>
+ScanResult finish_scan(Text& text, const char* p, FoldedChar c, const Partial& s) noexcept {
+  std::int32_t exponent = 0;
+  if (is_exponent_letter(c.byte)) {
+    exponent = read_exponent(p + c.width, [&](const char* q) { return text.read(q); }).value;
+  }
+  return compose(s, exponent);
+}
+
+// The significant digits after the point from p on, then the rest.
+template <class Text>
+ScanResult scan_fraction_digits(Text& text, const char* p, Partial& s) noexcept {
+  const RunEnd run = significant_digits<false>(text, p, s.digits, s.before_point);
+  return finish_scan(text, run.p, run.c, s);
+}
+
+// The significant digits before the point from p on, then the rest. `any_digit` tells whether
+// a zero was read before p.
+template <class Text>
+ScanResult scan_integer_digits(Text& text, const char* p, Partial& s, bool any_digit) noexcept {
+  FoldedChar c = text.read(p);
+  if (is_digit(c.byte)) {
+    any_digit = true;
+    const RunEnd run = significant_digits<true>(text, p, s.digits, s.before_point);
+    p = run.p;
+    c = run.c;
+  }
+  if (c.byte == '.') {
+    p += c.width;
+    c = text.read(p);
+    if (s.digits.count == 0) {
+      while (c.byte == '0') {
+        any_digit = true;
+        ++s.leading_zeros;
+        p += c.width;
+        c = text.read(p);
+      }
+    }
+    if (is_digit(c.byte)) return scan_fraction_digits(text, p, s);
+  }
+  if (!any_digit) return ScanResult{};
+  return finish_scan(text, p, c, s);
+}
+
+// The whole scan, through the folding table: any text.
+template <class Text>
+ScanResult scan_folded(Text& text, const char* p) noexcept {
+  Partial s;
+  FoldedChar c = text.read(p);
+  while (is_space(c.byte)) {
+    p += c.width;
+    c = text.read(p);
+  }
+  if (c.byte == '+' || c.byte == '-') {
+    s.negative = c.byte == '-';
+    p += c.width;
+    c = text.read(p);
+  }
+  bool any_digit = false;
+  while (c.byte == '0') {
+    any_digit = true;
+    p += c.width;
+    c = text.read(p);
+  }
+  return scan_integer_digits(text, p, s, any_digit);
+}
+
+// ---- The single-byte scan ----------------------------------------------------------------
+
+// The single-byte scan as it goes: the digits' value N so far, their count, the exponent X of
+// the digits after the point (leading zeros there included). `c` is the byte at `p`.
+struct AsciiScan {
+  const char* p;
+  unsigned c;
+  bool negative = false;
+  bool any_digit = false;
+  std::uint64_t n = 0;
+  std::int32_t count = 0;  // significant digits
+  std::int64_t x = 0;
+};
+
+// What a part of the single-byte scan leaves: the scan goes on, the result is decided (in `r`),
+// or the folding scan must read the text from its start.
+enum class AsciiStep { go_on, decided, give_up };
+
+// White space, the sign and leading zeros.
+template <class Text>
+void ascii_prefix(Text& text, AsciiScan& s) noexcept {
+  while (is_space(static_cast<unsigned char>(s.c))) s.c = text.at(++s.p);
+  // Signs without branches: either sign is about as likely as none.
+  s.negative = s.c == '-';
+  s.p += static_cast<unsigned>(s.negative) | static_cast<unsigned>(s.c == '+');
+  s.c = text.at(s.p);
+  while (s.c == '0') {
+    s.any_digit = true;
+    s.c = text.at(++s.p);
+  }
+}
+
+// The digits before the point. At a 20th the folding scan takes over.
+template <class Text>
+AsciiStep ascii_integer(Text& text, AsciiScan& s, ScanResult& r) noexcept {
+  const char* const first = s.p;
+  // A long run of digits is most likely over 19 of them: eight at a time, to get there soon.
+  if (eight_at_once && s.c - unsigned{'0'} < 10u && text.has(s.p, 16)) {
+    const std::uint64_t v = load8(s.p);
+    if (all_digits(v)) {
+      s.n = value_of_eight(v);
+      s.p += 8;
+      const std::uint64_t w = load8(s.p);
+      if (all_digits(w)) {
+        s.n = s.n * 100000000 + value_of_eight(w);
+        s.p += 8;
+      }
+      s.c = text.at(s.p);
+    }
+  }
+  while (s.c - unsigned{'0'} < 10u) {
+    if (s.p - first == 19) {
+      Partial partial;
+      partial.negative = s.negative;
+      partial.digits = Digits::after_head(s.n);
+      partial.before_point = 19;
+      r = scan_integer_digits(text, s.p, partial, true);
+      return AsciiStep::decided;
+    }
+    s.n = s.n * 10 + (s.c - unsigned{'0'});
+    s.c = text.at(++s.p);
+  }
+  s.count = static_cast<std::int32_t>(s.p - first);
+  return AsciiStep::go_on;
+}
+
+// The point and the digits after it, if there is one. At a 20th significant digit the folding
+// scan takes over.
+template <class Text>
+AsciiStep ascii_fraction(Text& text, AsciiScan& s, ScanResult& r) noexcept {
+  if (s.c != '.') return AsciiStep::go_on;
+  const std::int32_t before_point = s.count;
+  s.c = text.at(++s.p);
+  if (s.count == 0) {
+    const char* const zeros = s.p;
+    while (s.c == '0') s.c = text.at(++s.p);
+    if (s.p != zeros) s.any_digit = true;
+    s.x = zeros - s.p;
+  }
+  const char* const fraction = s.p;
+  if (eight_at_once) {
+    while (s.count <= 11 && text.has(s.p, 8)) {
+      const std::uint64_t v = load8(s.p);
+      if (!all_digits(v)) break;
+      s.n = s.n * 100000000 + value_of_eight(v);
+      s.count += 8;
+      s.p += 8;
+    }
+    s.c = text.at(s.p);
+  }
+  while (s.c - unsigned{'0'} < 10u) {
+    if (s.count == 19) {
+      Partial partial;
+      partial.negative = s.negative;
+      partial.digits = Digits::after_head(s.n);
+      partial.before_point = static_cast<std::size_t>(before_point);
+      partial.leading_zeros = static_cast<std::size_t>(-s.x);
+      r = scan_fraction_digits(text, s.p, partial);
+      return AsciiStep::decided;
+    }
+    s.n = s.n * 10 + (s.c - unsigned{'0'});
+    ++s.count;
+    s.c = text.at(++s.p);
+  }
+  s.x -= s.p - fraction;
+  return AsciiStep::go_on;
+}
+
+// The exponent and the result: as scan_folded would decide it, X the exponent's value less the
+// digits after the point, trailing zeros of N moved into X.
+template <class Text>
+AsciiStep ascii_finish(Text& text, AsciiScan& s, ScanResult& r) noexcept {
+  if (s.c >= 0x80) return AsciiStep::give_up;
+  if (s.count != 0) s.any_digit = true;
+  if (!s.any_digit) {
+    r = ScanResult{};
+    return AsciiStep::decided;
+  }
+  std::int32_t exponent = 0;
+  if (is_exponent_letter(s.c)) {
+    const Exponent e = read_exponent(s.p + 1, [&](const char* q) {
+      return FoldedChar{static_cast<unsigned char>(text.at(q)), 1};
+    });
+    if (e.stop.byte >= 0x80 && !e.held) return AsciiStep::give_up;
+    exponent = e.value;
+  }
+  r = ScanResult{};
+  r.has_digits = true;
+  r.negative = s.negative;
+  if (s.n == 0) return AsciiStep::decided;  // all zeros: N = 0 keeps the sign
+  while (s.n % 10 == 0) {
+    s.n /= 10;
+    ++s.x;
+  }
+  r.n_low = s.n;
+  r.x = s.x + exponent;
+  return AsciiStep::decided;
+}
+
+// The single-byte scan from p; false when it gives up.
+template <class Text>
+bool scan_ascii(Text& text, const char* p, ScanResult& r) noexcept {
+  AsciiScan s{p, text.at(p)};
+  ascii_prefix(text, s);
+  if (ascii_integer(text, s, r) == AsciiStep::decided) return true;
+  if (ascii_fraction(text, s, r) == AsciiStep::decided) return true;
+  return ascii_finish(text, s, r) == AsciiStep::decided;
+}
+
+template <class Text>
+ScanResult scan(Text text, const char* start) noexcept {
+  ScanResult r;
+  if (scan_ascii(text, start, r)) return r;
+  return scan_folded(text, start);
+}
+
+}  // namespace
+}  // namespace numtext::detail
