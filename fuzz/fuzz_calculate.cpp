@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "calc/round_to_digits.h"
-#include "form/calculator_controls.h"
+#include "calc/calculator_fields.h"
 #include "form/calculator_form.h"
 #include "ui/headless.h"
 #include "ui/layer.h"
@@ -102,18 +102,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ui::headless::reset();
   ui::load_window(form::calculator_form());
-  ui::headless::set_text(form::amount_box, fields[0].c_str());
-  ui::headless::set_text(form::days_box, fields[1].c_str());
-  ui::headless::set_text(form::rate_box, fields[2].c_str());
-  const ui::ControlRef button{form::calculator_window, "按钮1"};
+  ui::headless::set_text(calc::amount_box, fields[0].c_str());
+  ui::headless::set_text(calc::days_box, fields[1].c_str());
+  ui::headless::set_text(calc::rate_box, fields[2].c_str());
+  const ui::ControlRef button = form::calculate_button;
   ui::headless::click(button);
-  const std::string fraction = ui::headless::text(form::rate_fraction_box);
-  const std::string result = ui::headless::text(form::result_box);
+  const std::string fraction = ui::headless::text(calc::rate_fraction_box);
+  const std::string result = ui::headless::text(calc::result_box);
   check(is_number_text(fraction));
   check(is_number_text(result));
   ui::headless::click(button);
-  check(ui::headless::text(form::rate_fraction_box) == fraction);
-  check(ui::headless::text(form::result_box) == result);
+  check(ui::headless::text(calc::rate_fraction_box) == fraction);
+  check(ui::headless::text(calc::result_box) == result);
   ui::headless::reset();
   return 0;
 }

@@ -22,7 +22,7 @@
 #include "app/cli_options.h"
 #include "app/version.h"
 #include "calc/round_to_digits.h"
-#include "form/calculator_controls.h"
+#include "calc/calculator_fields.h"
 #include "form/calculator_form.h"
 #include "numtext/number_to_text.h"
 #include "numtext/text.h"
@@ -233,16 +233,16 @@ class Batch {
     for (int i = 0; i < 3; ++i)
       if (std::string_view error = to_text_bytes(fields[i], texts_[i]); !error.empty()) return error;
 
-    ui::headless::set_text(form::amount_box, texts_[0].c_str());
-    ui::headless::set_text(form::days_box, texts_[1].c_str());
-    ui::headless::set_text(form::rate_box, texts_[2].c_str());
-    ui::headless::click({form::calculator_window, "按钮1"});
+    ui::headless::set_text(calc::amount_box, texts_[0].c_str());
+    ui::headless::set_text(calc::days_box, texts_[1].c_str());
+    ui::headless::set_text(calc::rate_box, texts_[2].c_str());
+    ui::headless::click(form::calculate_button);
 
-    if (std::string_view error = append_text(ui::headless::text(form::rate_fraction_box));
+    if (std::string_view error = append_text(ui::headless::text(calc::rate_fraction_box));
         !error.empty())
       return error;
     out_ += '\t';
-    return append_text(ui::headless::text(form::result_box));
+    return append_text(ui::headless::text(calc::result_box));
   }
 
   std::string_view on_to_number(std::string_view line) {

@@ -1,8 +1,8 @@
 #include "calc/calculate.h"
 
-#include "calc/extended.h"
+#include "calc/x87_extended.h"
 #include "calc/round_to_digits.h"
-#include "form/calculator_controls.h"
+#include "calc/calculator_fields.h"
 #include "numtext/number_to_text.h"
 #include "numtext/to_number.h"
 #include "ui/layer.h"
@@ -32,17 +32,17 @@ void write_number(ui::ControlRef control, double value) {
 }  // namespace
 
 void on_button1_clicked() {
-  const double rate_percent = read_number(form::rate_box);
+  const double rate_percent = read_number(rate_box);
   const double quotient = div_stored(rate_percent, percent);
   // The rest of the calculation uses the rate as its text shows it (13 significant digits).
-  write_number(form::rate_fraction_box, quotient);
-  const double rate = read_number(form::rate_fraction_box);
-  const double amount = read_number(form::amount_box);
+  write_number(rate_fraction_box, quotient);
+  const double rate = read_number(rate_fraction_box);
+  const double amount = read_number(amount_box);
   const double t1 = mul_stored(rate, amount);
   const double t2 = div_stored(t1, days_per_year);
-  const double days = read_number(form::days_box);
+  const double days = read_number(days_box);
   const double t3 = mul_stored(t2, days);
-  write_number(form::result_box, round_to_digits(t3, shown_decimals));
+  write_number(result_box, round_to_digits(t3, shown_decimals));
 }
 
 }  // namespace calc

@@ -2,8 +2,8 @@
 
 #include <bit>
 
-#include "calc/extended.h"
-#include "calc/pow10.h"
+#include "calc/x87_extended.h"
+#include "calc/x87_pow10.h"
 
 namespace calc {
 namespace {
@@ -33,9 +33,9 @@ constexpr Split split(double z) noexcept {
 }
 
 // The rounded whole number of scaled units: i, or i + 1 when the fraction reaches a half.
-Extended rounded_units(double scaled) noexcept {
+X87Extended rounded_units(double scaled) noexcept {
   const Split s = split(add_stored(scaled, nudge));
-  Extended units = from_double(s.whole);
+  X87Extended units = from_double(s.whole);
   if (s.fraction >= 0.5) units = add(units, from_double(1.0));
   return units;
 }
@@ -54,19 +54,19 @@ double round_to_digits(double value, std::int32_t digits) noexcept {
   const double magnitude = std::bit_cast<double>(bits & ~sign_bit);
   const std::int64_t n = digits;
 
-  Extended result{};
+  X87Extended result{};
   if (n == 0) {
     result = rounded_units(magnitude);
   } else if (n > 0) {
     // Beyond 10^308 the scale factor has no double; the value has no digits that far out.
     if (n > max_pow10) return value;
-    const Extended p = pow10_extended(static_cast<std::int32_t>(n));
+    const X87Extended p = pow10_extended(static_cast<std::int32_t>(n));
     const double scaled = to_double(mul(p, from_double(magnitude)));
     if (is_infinite(scaled)) return value;  // |x| >= 2^1024 / 10^n has no fraction at 10^-n
     result = div(rounded_units(scaled), from_double(to_double(p)));
   } else {
     if (-n > max_pow10) return negative ? -0.0 : 0.0;  // |x| / 10^-n < 0.18
-    const Extended p = pow10_extended(static_cast<std::int32_t>(-n));
+    const X87Extended p = pow10_extended(static_cast<std::int32_t>(-n));
     const double scaled = to_double(div(from_double(magnitude), p));
     result = mul(rounded_units(scaled), from_double(to_double(p)));
   }

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "calc/calculate.h"
-#include "form/calculator_controls.h"
+#include "calc/calculator_fields.h"
 #include "link/website_link.h"
 
 namespace form {
@@ -13,6 +13,11 @@ using ui::ControlRecord;
 using ui::Event;
 using ui::EventBinding;
 using ui::Kind;
+using calc::amount_box;
+using calc::days_box;
+using calc::rate_box;
+using calc::rate_fraction_box;
+using calc::result_box;
 
 constexpr std::array window_events{EventBinding{Event::created, &on_window_created, nullptr}};
 constexpr std::array button_events{EventBinding{Event::clicked, &calc::on_button1_clicked, nullptr}};
@@ -44,7 +49,7 @@ constexpr std::array<ControlRecord, 11> controls{
     label("透明标签2", 8, 56, 56, 24, "投资天数"),
     label("透明标签1", 8, 16, 48, 24, "投资金额"),
     edit_box(result_box, 88, 136, 104, 24, nullptr, "透明标签4"),
-    ControlRecord{.kind = Kind::button, .name = "按钮1", .left = 16, .top = 176, .width = 184,
+    ControlRecord{.kind = Kind::button, .name = calculate_button.control, .left = 16, .top = 176, .width = 184,
                   .height = 24, .text = "计算", .tab_stop = true, .events = button_events},
     // Below the window's bottom edge, yet a tab stop: no caption names it.
     edit_box(rate_fraction_box, 216, 304, 248, 112, nullptr, nullptr, "年化利率（小数）"),
@@ -54,7 +59,7 @@ constexpr std::array<ControlRecord, 11> controls{
 };
 
 constexpr ui::WindowRecord window{
-    .id = calculator_window,
+    .id = calc::calculator_window,
     .left = 50, .top = 50, .width = 227, .height = 255,
     .properties = {.title = "Quenvar"},
     .controls = controls,

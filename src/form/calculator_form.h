@@ -1,9 +1,13 @@
 #pragma once
 // The calculator window as a form description: the window record, its eleven controls in record
 // order (topmost first) and the three event bindings.
+#include "calc/calculator_fields.h"
 #include "ui/form_types.h"
 
 namespace form {
+
+// The calculator's button, whose clicked event runs the Calculate handler.
+inline constexpr ui::ControlRef calculate_button{calc::calculator_window, "按钮1"};
 
 const ui::WindowRecord& calculator_form() noexcept;
 

@@ -4,9 +4,9 @@
 // in for a user: typing a text, reading it back, clicking, pressing the left button.
 //
 //   ui::load_window(form::calculator_form());
-//   ui::headless::set_text(form::rate_box, "8");
-//   ui::headless::click({form::calculator_window, "按钮1"});
-//   ui::headless::text(form::result_box);   // "15.34"
+//   ui::headless::set_text(calc::rate_box, "8");
+//   ui::headless::click(form::calculate_button);
+//   ui::headless::text(calc::result_box);   // "15.34"
 #include <string>
 #include <vector>
 

@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "form/calculator_controls.h"
+#include "calc/calculator_fields.h"
 #include "form/calculator_form.h"
 #include "ui/headless.h"
 #include "ui/layer.h"
 
 namespace {
 
-const ui::ControlRef button{form::calculator_window, "按钮1"};
+const ui::ControlRef button = form::calculate_button;
 
 class CalculateHandler : public ::testing::Test {
  protected:
@@ -24,9 +24,9 @@ class CalculateHandler : public ::testing::Test {
 
   // Types the given inputs (nullptr leaves the starting text), clicks 计算.
   static void calculate(const char* amount, const char* days, const char* rate) {
-    if (amount != nullptr) ui::headless::set_text(form::amount_box, amount);
-    if (days != nullptr) ui::headless::set_text(form::days_box, days);
-    if (rate != nullptr) ui::headless::set_text(form::rate_box, rate);
+    if (amount != nullptr) ui::headless::set_text(calc::amount_box, amount);
+    if (days != nullptr) ui::headless::set_text(calc::days_box, days);
+    if (rate != nullptr) ui::headless::set_text(calc::rate_box, rate);
     ui::headless::click(button);
   }
 };
@@ -66,33 +66,33 @@ TEST_F(CalculateHandler, Cases) {
   for (const Case& c : cases) {
     SetUp();
     calculate(c.amount, c.days, c.rate);
-    EXPECT_EQ(ui::headless::text(form::rate_fraction_box), c.rate_fraction) << c.what;
-    EXPECT_EQ(ui::headless::text(form::result_box), c.result) << c.what;
+    EXPECT_EQ(ui::headless::text(calc::rate_fraction_box), c.rate_fraction) << c.what;
+    EXPECT_EQ(ui::headless::text(calc::result_box), c.result) << c.what;
   }
 }
 
 TEST_F(CalculateHandler, InputsStayAsTyped) {
   calculate(" 36500", "1 ", "1.005abc");
-  EXPECT_EQ(ui::headless::text(form::amount_box), " 36500");
-  EXPECT_EQ(ui::headless::text(form::days_box), "1 ");
-  EXPECT_EQ(ui::headless::text(form::rate_box), "1.005abc");
+  EXPECT_EQ(ui::headless::text(calc::amount_box), " 36500");
+  EXPECT_EQ(ui::headless::text(calc::days_box), "1 ");
+  EXPECT_EQ(ui::headless::text(calc::rate_box), "1.005abc");
 }
 
 TEST_F(CalculateHandler, SecondClickWritesTheSameTexts) {
   calculate("3807", "365", "10.5");
-  const std::string fraction = ui::headless::text(form::rate_fraction_box);
-  const std::string result = ui::headless::text(form::result_box);
+  const std::string fraction = ui::headless::text(calc::rate_fraction_box);
+  const std::string result = ui::headless::text(calc::result_box);
   ui::headless::click(button);
-  EXPECT_EQ(ui::headless::text(form::rate_fraction_box), fraction);
-  EXPECT_EQ(ui::headless::text(form::result_box), result);
+  EXPECT_EQ(ui::headless::text(calc::rate_fraction_box), fraction);
+  EXPECT_EQ(ui::headless::text(calc::result_box), result);
 }
 
 TEST_F(CalculateHandler, OldRateFractionHasNoEffect) {
-  ui::headless::set_text(form::rate_fraction_box, "5");
-  ui::headless::set_text(form::result_box, "junk");
+  ui::headless::set_text(calc::rate_fraction_box, "5");
+  ui::headless::set_text(calc::result_box, "junk");
   ui::headless::click(button);
-  EXPECT_EQ(ui::headless::text(form::rate_fraction_box), "0.08");
-  EXPECT_EQ(ui::headless::text(form::result_box), "15.34");
+  EXPECT_EQ(ui::headless::text(calc::rate_fraction_box), "0.08");
+  EXPECT_EQ(ui::headless::text(calc::result_box), "15.34");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // elsewhere this header declares nothing, so users wrap their uses in the same condition.
 //
 //   const x87_reference::X87ControlWord control;    // extended precision, nearest, all masked
-//   x87_reference::to_long(calc::Extended{0x8000000000000000, 0x3FFF})  // 1.0L
+//   x87_reference::to_long(calc::X87Extended{0x8000000000000000, 0x3FFF})  // 1.0L
 //   x87_reference::store(1.0L / 3.0L)               // the double the unit's FST would write
 //   x87_reference::x87_round(2.5, 0)                 // 3.0: the shown-return rounding steps
 #ifndef QUENVAR_TESTS_CALC_X87_REFERENCE_H
@@ -20,12 +20,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "calc/extended.h"
-#include "calc/pow10.h"
+#include "calc/x87_extended.h"
+#include "calc/x87_pow10.h"
 
 namespace x87_reference {
 
-// Extended precision, nearest, all exceptions masked (control word 037F) while alive: the state
+// X87Extended precision, nearest, all exceptions masked (control word 037F) while alive: the state
 // the program runs in. (Windows runtimes start the unit with 53-bit precision.)
 struct X87ControlWord {
   std::uint16_t saved = 0;
@@ -40,7 +40,7 @@ struct X87ControlWord {
 };
 
 // The same 80 bits as a long double.
-inline long double to_long(calc::Extended x) noexcept {
+inline long double to_long(calc::X87Extended x) noexcept {
   long double v = 0;
   static_assert(sizeof(long double) >= 10);
   std::memcpy(&v, &x.significand, 8);

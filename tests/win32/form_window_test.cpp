@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "form/calculator_controls.h"
+#include "calc/calculator_fields.h"
 #include "form/calculator_form.h"
 #include "ui/layer.h"
 #include "ui/win32/encoding.h"
@@ -225,29 +225,29 @@ TEST_F(CalculatorWindow, EscClosesTheWindowFromAnyControl) {
   const MSG esc{GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
   EXPECT_TRUE(FormWindow::pre_translate(esc));
   EXPECT_FALSE(IsWindow(hwnd));
-  EXPECT_EQ(FormWindow::find(form::calculator_window), nullptr);
+  EXPECT_EQ(FormWindow::find(calc::calculator_window), nullptr);
 }
 
 TEST_F(CalculatorWindow, TextsGoInAndOutByteForByte) {
   const char* texts[] = {"１２．５", "10000", "a 吴 W", "更多软件计算"};
   for (const char* text : texts) {
-    ui::write_control_text(form::rate_box, text);
-    char* back = ui::read_control_text(form::rate_box);
+    ui::write_control_text(calc::rate_box, text);
+    char* back = ui::read_control_text(calc::rate_box);
     ASSERT_NE(back, nullptr) << text;
     EXPECT_STREQ(back, text);
     ui::release_text(back);
   }
-  ui::write_control_text(form::rate_box, nullptr);
-  EXPECT_EQ(ui::read_control_text(form::rate_box), nullptr);
-  ui::write_control_text(form::rate_box, "");
-  EXPECT_EQ(ui::read_control_text(form::rate_box), nullptr);
+  ui::write_control_text(calc::rate_box, nullptr);
+  EXPECT_EQ(ui::read_control_text(calc::rate_box), nullptr);
+  ui::write_control_text(calc::rate_box, "");
+  EXPECT_EQ(ui::read_control_text(calc::rate_box), nullptr);
 }
 
 TEST_F(CalculatorWindow, ABoxHoldsAMebibyteOfText) {
   std::string big(1u << 20, 'x');
   big.front() = '9';
-  ui::write_control_text(form::amount_box, big.c_str());
-  char* back = ui::read_control_text(form::amount_box);
+  ui::write_control_text(calc::amount_box, big.c_str());
+  char* back = ui::read_control_text(calc::amount_box);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(std::strlen(back), big.size());
   EXPECT_EQ(std::memcmp(back, big.data(), big.size()), 0);

@@ -1,4 +1,4 @@
-#include "calc/extended.h"
+#include "calc/x87_extended.h"
 
 #include <bit>
 
@@ -85,30 +85,30 @@ constexpr std::uint64_t integer_bit = std::uint64_t{1} << 63;
 constexpr std::uint64_t quiet_bit = std::uint64_t{1} << 62;
 constexpr std::uint16_t max_biased = 0x7FFF;
 constexpr std::int32_t bias = 16383;
-constexpr Extended default_nan{integer_bit | quiet_bit, 0xFFFF};
+constexpr X87Extended default_nan{integer_bit | quiet_bit, 0xFFFF};
 
-constexpr bool negative(Extended x) noexcept { return (x.sign_exponent & 0x8000u) != 0; }
-constexpr std::uint16_t biased(Extended x) noexcept {
+constexpr bool negative(X87Extended x) noexcept { return (x.sign_exponent & 0x8000u) != 0; }
+constexpr std::uint16_t biased(X87Extended x) noexcept {
   return static_cast<std::uint16_t>(x.sign_exponent & max_biased);
 }
-constexpr bool is_special(Extended x) noexcept { return biased(x) == max_biased; }
-constexpr bool is_nan(Extended x) noexcept { return is_special(x) && (x.significand << 1) != 0; }
-constexpr bool is_inf(Extended x) noexcept { return is_special(x) && (x.significand << 1) == 0; }
-constexpr bool is_zero(Extended x) noexcept { return !is_special(x) && x.significand == 0; }
+constexpr bool is_special(X87Extended x) noexcept { return biased(x) == max_biased; }
+constexpr bool is_nan(X87Extended x) noexcept { return is_special(x) && (x.significand << 1) != 0; }
+constexpr bool is_inf(X87Extended x) noexcept { return is_special(x) && (x.significand << 1) == 0; }
+constexpr bool is_zero(X87Extended x) noexcept { return !is_special(x) && x.significand == 0; }
 
-constexpr Extended signed_zero(bool neg) noexcept {
+constexpr X87Extended signed_zero(bool neg) noexcept {
   return {0, neg ? std::uint16_t{0x8000} : std::uint16_t{0}};
 }
-constexpr Extended infinity(bool neg) noexcept {
+constexpr X87Extended infinity(bool neg) noexcept {
   return {integer_bit, static_cast<std::uint16_t>(neg ? 0xFFFF : max_biased)};
 }
-constexpr Extended quieted(Extended x) noexcept {
+constexpr X87Extended quieted(X87Extended x) noexcept {
   return {x.significand | quiet_bit, x.sign_exponent};
 }
 
 // The NaN an operation with a NaN operand gives: a quiet NaN over a signalling one, then the
 // larger significand, then the positive sign.
-constexpr Extended propagate(Extended a, Extended b) noexcept {
+constexpr X87Extended propagate(X87Extended a, X87Extended b) noexcept {
   if (!is_nan(a)) return quieted(b);
   if (!is_nan(b)) return quieted(a);
   const bool a_quiet = (a.significand & quiet_bit) != 0;
@@ -123,13 +123,13 @@ struct Normalized {
   std::uint64_t sig;
   std::int32_t scale;
 };
-constexpr Normalized normalize(Extended x) noexcept {
+constexpr Normalized normalize(X87Extended x) noexcept {
   const std::int32_t e = biased(x) == 0 ? 1 : biased(x);
   const auto shift = std::countl_zero(x.significand);
   return {x.significand << static_cast<unsigned>(shift), e - bias - 63 - shift};
 }
 
-constexpr Extended pack(const Rounded& r) noexcept {
+constexpr X87Extended pack(const Rounded& r) noexcept {
   if (r.infinite) return infinity(r.negative);
   if (r.sig == 0) return signed_zero(r.negative);
   const std::uint16_t sign = r.negative ? std::uint16_t{0x8000} : std::uint16_t{0};
@@ -139,7 +139,7 @@ constexpr Extended pack(const Rounded& r) noexcept {
 
 }  // namespace
 
-Extended from_double(double value) noexcept {
+X87Extended from_double(double value) noexcept {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const std::uint16_t sign = (bits >> 63) != 0 ? std::uint16_t{0x8000} : std::uint16_t{0};
   const auto e = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
@@ -157,7 +157,7 @@ Extended from_double(double value) noexcept {
   return {(integer_bit | (m << 11)), static_cast<std::uint16_t>(sign | (e - 1023 + bias))};
 }
 
-double to_double(Extended value) noexcept {
+double to_double(X87Extended value) noexcept {
   const std::uint64_t sign = negative(value) ? integer_bit : 0;
   constexpr std::uint64_t exponent_all_ones = std::uint64_t{0x7FF} << 52;
   if (is_nan(value)) {
@@ -176,7 +176,7 @@ double to_double(Extended value) noexcept {
   return std::bit_cast<double>(sign | (e << 52) | (r.sig - hidden));
 }
 
-Extended mul(Extended a, Extended b) noexcept {
+X87Extended mul(X87Extended a, X87Extended b) noexcept {
   if (is_nan(a) || is_nan(b)) return propagate(a, b);
   const bool neg = negative(a) != negative(b);
   if (is_inf(a) || is_inf(b)) return is_zero(a) || is_zero(b) ? default_nan : infinity(neg);
@@ -186,7 +186,7 @@ Extended mul(Extended a, Extended b) noexcept {
       round_to({neg, arith::mul_64x64(x.sig, y.sig), false, x.scale + y.scale}, extended_format));
 }
 
-Extended div(Extended a, Extended b) noexcept {
+X87Extended div(X87Extended a, X87Extended b) noexcept {
   if (is_nan(a) || is_nan(b)) return propagate(a, b);
   const bool neg = negative(a) != negative(b);
   if (is_inf(a)) return is_inf(b) ? default_nan : infinity(neg);
@@ -213,7 +213,7 @@ Extended div(Extended a, Extended b) noexcept {
   return pack(round_to({neg, q, r != 0, x.scale - y.scale - 65}, extended_format));
 }
 
-Extended add(Extended a, Extended b) noexcept {
+X87Extended add(X87Extended a, X87Extended b) noexcept {
   if (is_nan(a) || is_nan(b)) return propagate(a, b);
   if (is_inf(a) || is_inf(b)) {
     if (is_inf(a) && is_inf(b) && negative(a) != negative(b)) return default_nan;

@@ -1,8 +1,12 @@
 #pragma once
-// The calculator window's identifier and the control references that its handlers use.
+// The fields of the calculator window that the Calculate handler reads and writes: the window's
+// identifier and its five edit boxes. The form description (form/calculator_form.cpp) names its
+// records with these references, so the handler and the form cannot disagree on a name.
+#include <cstdint>
+
 #include "ui/form_types.h"
 
-namespace form {
+namespace calc {
 
 inline constexpr std::int32_t calculator_window = 1;
 
@@ -12,4 +16,4 @@ inline constexpr ui::ControlRef rate_box{calculator_window, "编辑框3"};
 inline constexpr ui::ControlRef rate_fraction_box{calculator_window, "编辑框4"};  // off-screen
 inline constexpr ui::ControlRef result_box{calculator_window, "编辑框5"};
 
-}  // namespace form
+}  // namespace calc

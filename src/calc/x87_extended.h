@@ -3,7 +3,7 @@
 // round_to_digits perform in it, emulated in portable integer code so that every build (with or
 // without an 80-bit long double, with or without an x87) gives the same bits.
 //
-// An Extended is laid out as the x87 register holds it: a 64-bit significand with an explicit
+// An X87Extended is laid out as the x87 register holds it: a 64-bit significand with an explicit
 // integer bit and a 16-bit word of sign (bit 15) and biased exponent (bias 16383). Normal values
 // have the integer bit set and an exponent of 1..7FFE; exponent 0 holds zero and the denormals;
 // exponent 7FFF holds the infinity (significand 8000000000000000) and the NaNs (quiet bit 62 set
@@ -33,27 +33,27 @@
 
 namespace calc {
 
-struct Extended {
+struct X87Extended {
   std::uint64_t significand = 0;    // explicit integer bit in bit 63
   std::uint16_t sign_exponent = 0;  // sign in bit 15, biased exponent in bits 0..14
 
-  friend constexpr bool operator==(const Extended&, const Extended&) = default;
+  friend constexpr bool operator==(const X87Extended&, const X87Extended&) = default;
 };
 
 // The exact extended value of a double (FLD m64); a signalling NaN is quieted, as the load does.
-// from_double(1.0) == Extended{0x8000000000000000, 0x3FFF}
-[[nodiscard]] Extended from_double(double value) noexcept;
+// from_double(1.0) == X87Extended{0x8000000000000000, 0x3FFF}
+[[nodiscard]] X87Extended from_double(double value) noexcept;
 
 // The store to a double, rounding to 53 bits (see above).
-[[nodiscard]] double to_double(Extended value) noexcept;
+[[nodiscard]] double to_double(X87Extended value) noexcept;
 
 // a × b, a ÷ b, a + b, each rounded once to the 64-bit significand.
-[[nodiscard]] Extended mul(Extended a, Extended b) noexcept;
-[[nodiscard]] Extended div(Extended a, Extended b) noexcept;
-[[nodiscard]] Extended add(Extended a, Extended b) noexcept;
+[[nodiscard]] X87Extended mul(X87Extended a, X87Extended b) noexcept;
+[[nodiscard]] X87Extended div(X87Extended a, X87Extended b) noexcept;
+[[nodiscard]] X87Extended add(X87Extended a, X87Extended b) noexcept;
 
 // The sign flipped; exact, NaNs included.
-[[nodiscard]] constexpr Extended negate(Extended value) noexcept {
+[[nodiscard]] constexpr X87Extended negate(X87Extended value) noexcept {
   return {value.significand, static_cast<std::uint16_t>(value.sign_exponent ^ 0x8000u)};
 }
 

@@ -1,6 +1,6 @@
 // The emulated extended arithmetic: fixed cases with their bits, and, where the compiler's long
 // double is the x87's 80-bit format, the emulation against the unit itself on many operands.
-#include "calc/extended.h"
+#include "calc/x87_extended.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <limits>
 #include <random>
 
-#include "calc/pow10.h"
+#include "calc/x87_pow10.h"
 #include "x87_reference.h"
 
 namespace {
 
-using calc::Extended;
+using calc::X87Extended;
 
 std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 double from_bits(std::uint64_t b) { return std::bit_cast<double>(b); }
@@ -103,7 +103,7 @@ TEST(ExtendedStored, Cases) {
 TEST(Extended, LoadIsExact) {
   struct Case {
     std::uint64_t in;
-    Extended expected;
+    X87Extended expected;
   };
   const Case cases[] = {
       {bits(1.0), {0x8000000000000000, 0x3FFF}},
@@ -126,20 +126,20 @@ TEST(Extended, LoadIsExact) {
 
 TEST(Extended, ExtendedResultsBeforeTheStore) {
   // 100 x 1.005 keeps 64 bits: the store is what loses the last ones.
-  const Extended p = calc::mul(calc::pow10_extended(2), calc::from_double(1.005));
-  EXPECT_EQ(p, (Extended{0xC8FFFFFFFFFFFA00, 0x4005}));
+  const X87Extended p = calc::mul(calc::pow10_extended(2), calc::from_double(1.005));
+  EXPECT_EQ(p, (X87Extended{0xC8FFFFFFFFFFFA00, 0x4005}));
   EXPECT_EQ(bits(calc::to_double(p)), bits(100.49999999999998579));
   // 1/3 to 64 bits, rounded down; 2/3 rounded up.
   EXPECT_EQ(calc::div(calc::from_double(1.0), calc::from_double(3.0)),
-            (Extended{0xAAAAAAAAAAAAAAAB, 0x3FFD}));
+            (X87Extended{0xAAAAAAAAAAAAAAAB, 0x3FFD}));
   EXPECT_EQ(calc::div(calc::from_double(2.0), calc::from_double(3.0)),
-            (Extended{0xAAAAAAAAAAAAAAAB, 0x3FFE}));
-  // Extended overflow and underflow.
-  const Extended huge{0x8000000000000000, 0x7FFE}, tiny{0x8000000000000000, 0x0001};
-  EXPECT_EQ(calc::mul(huge, calc::from_double(-2.0)), (Extended{0x8000000000000000, 0xFFFF}));
-  EXPECT_EQ(calc::mul(tiny, calc::from_double(0.25)), (Extended{0x2000000000000000, 0x0000}));
-  EXPECT_EQ(calc::add(huge, huge), (Extended{0x8000000000000000, 0x7FFF}));
-  EXPECT_EQ(calc::negate(huge), (Extended{0x8000000000000000, 0xFFFE}));
+            (X87Extended{0xAAAAAAAAAAAAAAAB, 0x3FFE}));
+  // X87Extended overflow and underflow.
+  const X87Extended huge{0x8000000000000000, 0x7FFE}, tiny{0x8000000000000000, 0x0001};
+  EXPECT_EQ(calc::mul(huge, calc::from_double(-2.0)), (X87Extended{0x8000000000000000, 0xFFFF}));
+  EXPECT_EQ(calc::mul(tiny, calc::from_double(0.25)), (X87Extended{0x2000000000000000, 0x0000}));
+  EXPECT_EQ(calc::add(huge, huge), (X87Extended{0x8000000000000000, 0x7FFF}));
+  EXPECT_EQ(calc::negate(huge), (X87Extended{0x8000000000000000, 0xFFFE}));
 }
 
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
@@ -148,8 +148,8 @@ TEST(Extended, ExtendedResultsBeforeTheStore) {
 using x87_reference::to_long;
 using x87_reference::X87ControlWord;
 
-Extended from_long(long double v) {
-  Extended x;
+X87Extended from_long(long double v) {
+  X87Extended x;
   std::memcpy(&x.significand, &v, 8);
   std::memcpy(&x.sign_exponent, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
   return x;
@@ -179,7 +179,7 @@ double x87_store(long double v) {
   return r;
 }
 
-Extended emulated(Op op, Extended a, Extended b) {
+X87Extended emulated(Op op, X87Extended a, X87Extended b) {
   switch (op) {
     case Op::mul:
       return calc::mul(a, b);
@@ -221,8 +221,8 @@ class Operands {
     }
   }
 
-  // Extended operands over the whole format, denormals included (no unnormals).
-  Extended next_extended() {
+  // X87Extended operands over the whole format, denormals included (no unnormals).
+  X87Extended next_extended() {
     const std::uint64_t r = rng_();
     const std::uint16_t s = (r & 1) != 0 ? std::uint16_t{0x8000} : std::uint16_t{0};
     std::uint64_t sig =
@@ -255,8 +255,8 @@ class Operands {
     return {sig, static_cast<std::uint16_t>(s | e)};
   }
 
-  // Extended NaNs, signalling and quiet, often with equal significands.
-  Extended next_nan() {
+  // X87Extended NaNs, signalling and quiet, often with equal significands.
+  X87Extended next_nan() {
     const std::uint64_t r = rng_();
     std::uint64_t sig = (std::uint64_t{1} << 63) | ((r & 1) != 0 ? std::uint64_t{1} << 62 : 0) |
                         ((rng_() % 4) << 3);
@@ -296,7 +296,7 @@ class Operands {
 
 constexpr int rounds = 1'000'000;
 
-std::uint64_t hi_lo(Extended x) { return x.significand; }
+std::uint64_t hi_lo(X87Extended x) { return x.significand; }
 
 TEST(ExtendedAgainstX87, DoubleOperands) {
   const X87ControlWord control;
@@ -307,8 +307,8 @@ TEST(ExtendedAgainstX87, DoubleOperands) {
     for (Op op : {Op::mul, Op::div, Op::add}) {
       const long double expected =
           x87(op, static_cast<long double>(a), static_cast<long double>(b));
-      const Extended got = emulated(op, calc::from_double(a), calc::from_double(b));
-      const Extended want = from_long(expected);
+      const X87Extended got = emulated(op, calc::from_double(a), calc::from_double(b));
+      const X87Extended want = from_long(expected);
       const double stored_want = x87_store(expected);
       if (got != want || bits(calc::to_double(got)) != bits(stored_want)) {
         ++failures;
@@ -317,7 +317,7 @@ TEST(ExtendedAgainstX87, DoubleOperands) {
                       << got.sign_exponent << ":" << hi_lo(got);
       }
     }
-    const Extended loaded = calc::from_double(a);
+    const X87Extended loaded = calc::from_double(a);
     if (loaded != from_long(static_cast<long double>(a))) {
       ++failures;
       ADD_FAILURE() << std::hex << "load " << bits(a);
@@ -330,10 +330,10 @@ TEST(ExtendedAgainstX87, ExtendedOperandsAndStore) {
   Operands operands(7);
   int failures = 0;
   for (int i = 0; i < rounds && failures < 10; ++i) {
-    const Extended a = operands.next_extended(), b = operands.next_extended();
+    const X87Extended a = operands.next_extended(), b = operands.next_extended();
     for (Op op : {Op::mul, Op::div, Op::add}) {
       const long double expected = x87(op, to_long(a), to_long(b));
-      const Extended got = emulated(op, a, b);
+      const X87Extended got = emulated(op, a, b);
       if (got != from_long(expected) || bits(calc::to_double(got)) != bits(x87_store(expected))) {
         ++failures;
         ADD_FAILURE() << std::hex << "op " << static_cast<int>(op) << " a " << a.sign_exponent
@@ -352,10 +352,10 @@ TEST(ExtendedAgainstX87, PowersOfTenWithDoubles) {
   Operands operands(365);
   int failures = 0;
   for (int i = 0; i < rounds && failures < 10; ++i) {
-    const Extended p =
+    const X87Extended p =
         calc::pow10_extended(static_cast<std::int32_t>(static_cast<unsigned>(i) % 309));
-    const Extended x = calc::from_double(operands.next_double());
-    const Extended products[] = {calc::mul(p, x), calc::div(x, p)};
+    const X87Extended x = calc::from_double(operands.next_double());
+    const X87Extended products[] = {calc::mul(p, x), calc::div(x, p)};
     const long double expected[] = {x87(Op::mul, to_long(p), to_long(x)),
                                     x87(Op::div, to_long(x), to_long(p))};
     for (int k = 0; k < 2; ++k) {
@@ -373,8 +373,8 @@ TEST(ExtendedAgainstX87, NaNOperands) {
   const X87ControlWord control;
   Operands operands(1);
   for (int i = 0; i < 20000; ++i) {
-    const Extended a = operands.next_nan();
-    const Extended b = (i % 3 == 0) ? operands.next_extended() : operands.next_nan();
+    const X87Extended a = operands.next_nan();
+    const X87Extended b = (i % 3 == 0) ? operands.next_extended() : operands.next_nan();
     for (Op op : {Op::mul, Op::div, Op::add}) {
       for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
         const long double expected = x87(op, to_long(x), to_long(y));
