@@ -18,7 +18,7 @@
 #include "calc/round_to_digits.h"
 #include "calc/calculator_fields.h"
 #include "form/calculator_form.h"
-#include "ui/headless.h"
+#include "ui/headless/headless.h"
 #include "ui/layer.h"
 #include "x87_reference.h"
 

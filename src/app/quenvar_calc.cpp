@@ -27,7 +27,7 @@
 #include "numtext/number_to_text.h"
 #include "numtext/text.h"
 #include "numtext/to_number.h"
-#include "ui/headless.h"
+#include "ui/headless/headless.h"
 #include "ui/layer.h"
 
 namespace {

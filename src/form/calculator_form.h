@@ -6,8 +6,10 @@
 
 namespace form {
 
-// The calculator's button, whose clicked event runs the Calculate handler.
+// The calculator's button, whose clicked event runs the Calculate handler, and the link label,
+// whose left-button-pressed event runs the website-link handler.
 inline constexpr ui::ControlRef calculate_button{calc::calculator_window, "按钮1"};
+inline constexpr ui::ControlRef website_label{calc::calculator_window, "透明标签5"};
 
 const ui::WindowRecord& calculator_form() noexcept;
 

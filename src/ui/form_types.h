@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <variant>
 
 namespace ui {
 
@@ -17,51 +18,113 @@ constexpr Colour rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 
 enum class Kind : std::uint8_t { window, edit_box, button, trans_label };
 
-// Handlers. A mouse handler returns false to stop the message from reaching the control; true or
-// no value (std::nullopt) lets it through. x and y are in the control's client coordinates; keys
-// is the key-state mask: 1 Ctrl, 2 Shift, 4 Alt, added together.
-inline constexpr std::int32_t key_ctrl = 1;
-inline constexpr std::int32_t key_shift = 2;
-inline constexpr std::int32_t key_alt = 4;
+// ---- Events and their handlers ----------------------------------------------------------
+//
+// A mouse handler returns false to stop the message from reaching the control; true or no value
+// (std::nullopt) lets it through. x and y are in the control's client coordinates; keys is the
+// key-state mask: 1 Ctrl, 2 Shift, 4 Alt, added together.
 using PlainHandler = void (*)();
 using MouseHandler = std::optional<bool> (*)(std::int32_t x, std::int32_t y, std::int32_t keys);
 
 enum class Event : std::uint8_t { created, clicked, left_button_down };
 
-struct EventBinding {
-  Event event;
-  PlainHandler plain = nullptr;  // created, clicked
-  MouseHandler mouse = nullptr;  // left_button_down
+// An event paired with a handler of the kind that event takes. Made only by the factories
+// below, so that a mouse handler cannot be bound to the clicked event or the other way round:
+//
+//   constexpr ui::EventBinding bindings[] = {ui::on_clicked(&calc::on_button1_clicked)};
+class EventBinding {
+ public:
+  [[nodiscard]] constexpr Event event() const noexcept { return event_; }
+  // The handler of a created or clicked event; null for a mouse event.
+  [[nodiscard]] constexpr PlainHandler plain_handler() const noexcept {
+    const PlainHandler* h = std::get_if<PlainHandler>(&handler_);
+    return h != nullptr ? *h : nullptr;
+  }
+  // The handler of a mouse event; null for the others.
+  [[nodiscard]] constexpr MouseHandler mouse_handler() const noexcept {
+    const MouseHandler* h = std::get_if<MouseHandler>(&handler_);
+    return h != nullptr ? *h : nullptr;
+  }
+
+ private:
+  constexpr EventBinding(Event event, PlainHandler handler) noexcept
+      : event_(event), handler_(handler) {}
+  constexpr EventBinding(Event event, MouseHandler handler) noexcept
+      : event_(event), handler_(handler) {}
+  friend constexpr EventBinding on_created(PlainHandler handler) noexcept;
+  friend constexpr EventBinding on_clicked(PlainHandler handler) noexcept;
+  friend constexpr EventBinding on_left_button_down(MouseHandler handler) noexcept;
+
+  Event event_;
+  std::variant<PlainHandler, MouseHandler> handler_;
 };
 
+// The window's created event: raised once its controls exist, before it is shown.
+[[nodiscard]] constexpr EventBinding on_created(PlainHandler handler) noexcept {
+  return {Event::created, handler};
+}
+// A button's clicked event.
+[[nodiscard]] constexpr EventBinding on_clicked(PlainHandler handler) noexcept {
+  return {Event::clicked, handler};
+}
+// The left button going down over a control (the second press of a double-click excluded).
+[[nodiscard]] constexpr EventBinding on_left_button_down(MouseHandler handler) noexcept {
+  return {Event::left_button_down, handler};
+}
+
+// ---- The settings of each kind ----------------------------------------------------------
+
+enum class Alignment : std::uint8_t { left, centre, right };
+enum class VerticalAlignment : std::uint8_t { top, centre, bottom };
+
+// An edit box's frame: none; a sunken client edge; a modal-dialog frame; a static edge; the
+// client edge and the modal frame; a plain one-pixel border.
+enum class EditBorder : std::uint8_t {
+  none,
+  client_edge,
+  modal_frame,
+  static_edge,
+  client_edge_and_modal_frame,
+  border,
+};
+enum class InputMode : std::uint8_t { normal, read_only, password };
+enum class CaseConversion : std::uint8_t { none, lower, upper };
+
 struct EditBoxProperties {
-  std::int32_t border_style = 1;  // 0 none, 1 client edge, 2 modal frame, 3 static edge, 4 1+2, 5 border
+  EditBorder border = EditBorder::client_edge;
   Colour text_colour = rgb(0, 0, 0);
   Colour back_colour = rgb(255, 255, 255);
   bool hide_selection = true;
   std::int32_t max_length = 0;  // 0: no limit
   bool multi_line = false;
-  std::int32_t scroll_bars = 0;
-  std::int32_t alignment = 0;   // 0 left, 1 centre, 2 right
-  std::int32_t input_mode = 0;  // 0 normal, 1 read-only, 2 password, 3..10 character filters
+  Alignment alignment = Alignment::left;
+  InputMode input_mode = InputMode::normal;
   char password_char = '*';
-  std::int32_t case_conversion = 0;  // 0 none, 1 lower, 2 upper
+  CaseConversion case_conversion = CaseConversion::none;
   std::int32_t selection_start = 0;
   std::int32_t selection_length = 0;
 };
 
+// A push button, or the default push button of its window.
+enum class ButtonKind : std::uint8_t { push, default_push };
+
 struct ButtonProperties {
-  std::int32_t button_kind = 0;  // 0 push button, 1 default push button
-  std::int32_t horizontal_alignment = 1;  // 0 left, 1 centre, 2 right
-  std::int32_t vertical_alignment = 1;    // 0 top, 1 centre, 2 bottom
+  ButtonKind button_kind = ButtonKind::push;
+  Alignment horizontal_alignment = Alignment::centre;
+  VerticalAlignment vertical_alignment = VerticalAlignment::centre;
 };
 
+// How a label draws its caption besides the caption itself: a white copy one pixel right and
+// down below it (raised), a white copy in place with the caption one pixel right and down
+// (sunken), a black copy two pixels right and down (shadow).
+enum class LabelEffect : std::uint8_t { none, raised, sunken, shadow };
+
 struct TransLabelProperties {
-  std::int32_t effect = 0;  // 0 none, 1 raised, 2 sunken, 3 shadow
+  LabelEffect effect = LabelEffect::none;
   Colour text_colour = rgb(0, 0, 0);
-  std::int32_t horizontal_alignment = 0;  // 0 left, 1 centre, 2 right
+  Alignment horizontal_alignment = Alignment::left;
   bool word_wrap = false;
-  std::int32_t vertical_alignment = 1;  // 0 top, 1 centre, 2 bottom
+  VerticalAlignment vertical_alignment = VerticalAlignment::centre;  // without word wrap
 };
 
 struct ControlRecord {
@@ -83,22 +146,33 @@ struct ControlRecord {
   const char* accessible_name = nullptr;
 };
 
+// The window's frame: none; a sizing border; fixed; either as a tool window; either with a
+// sunken client edge.
+enum class WindowBorder : std::uint8_t {
+  none,
+  sizing,
+  fixed,
+  sizing_tool_window,
+  fixed_tool_window,
+  sizing_client_edge,
+  fixed_client_edge,
+};
+
+// Where the window first shows: at its record's left and top, centred on the screen,
+// minimized, maximized.
+enum class StartPosition : std::uint8_t { stored, centred, minimized, maximized };
+
+// The window always moves, has its own taskbar button and leaves Enter and F1 to its controls.
 struct WindowProperties {
   const char* title = nullptr;
-  std::int32_t border_style = 2;  // 0 none .. 6, see the layer
+  WindowBorder border = WindowBorder::fixed;
   Colour back_colour = default_colour;
   bool control_box = true;
   bool maximize_button = false;
   bool minimize_button = true;
-  std::int32_t start_position = 1;  // 0 stored place, 1 centred, 2 minimized, 3 maximized
-  bool movable = true;
-  bool enter_moves_focus = false;
+  StartPosition start_position = StartPosition::centred;
   bool esc_closes = true;
-  bool f1_help = false;
-  bool shown_in_taskbar = true;
-  bool drag_by_client_area = false;
   bool always_on_top = false;
-  bool title_always_active = false;
   const char* class_name = nullptr;  // nullptr: "WTWindow"
 };
 
@@ -112,6 +186,12 @@ struct WindowRecord {
   std::span<const EventBinding> events{};
 };
 
+// Whether two control names (Texts) are the same, byte for byte.
+constexpr bool same_name(const char* a, const char* b) noexcept {
+  while (*a != '\0' && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
 // The accessible name of a control of `window` as a Text: its explicit name, else the caption of
 // the label that names it, else its own text; "" when it has none of them.
 //
@@ -122,10 +202,9 @@ constexpr const char* accessible_name(const WindowRecord& window,
   if (control.accessible_name != nullptr) return control.accessible_name;
   if (control.labelled_by != nullptr) {
     for (const ControlRecord& other : window.controls) {
-      const char* a = other.name;
-      const char* b = control.labelled_by;
-      while (*a != '\0' && *a == *b) ++a, ++b;
-      if (*a == *b) return other.text != nullptr ? other.text : "";
+      if (same_name(other.name, control.labelled_by)) {
+        return other.text != nullptr ? other.text : "";
+      }
     }
   }
   return control.text != nullptr ? control.text : "";

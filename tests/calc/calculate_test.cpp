@@ -7,7 +7,7 @@
 
 #include "calc/calculator_fields.h"
 #include "form/calculator_form.h"
-#include "ui/headless.h"
+#include "ui/headless/headless.h"
 #include "ui/layer.h"
 
 namespace {

@@ -29,7 +29,7 @@ const Pair pairs[] = {
 
 TEST(Widen, ConvertsGbkTextsToUtf16) {
   for (const Pair& p : pairs) {
-    const ui::win32::Wide wide = ui::win32::widen(p.gbk);
+    const ui::win32::Utf16 wide = ui::win32::widen(p.gbk);
     EXPECT_EQ(std::wstring(wide.get()), std::wstring(p.wide)) << p.gbk;
     EXPECT_EQ(wide.size(), std::wcslen(p.wide));
   }
@@ -72,7 +72,7 @@ TEST(Narrow, RoundTripsAMebibyteText) {
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(std::strlen(text), big.size() + 1);
   EXPECT_EQ(std::memcmp(text + 1000, "１", 2), 0);
-  const ui::win32::Wide back = ui::win32::widen(text);
+  const ui::win32::Utf16 back = ui::win32::widen(text);
   EXPECT_EQ(back.size(), big.size());
   EXPECT_EQ(std::wmemcmp(back.get(), big.data(), big.size()), 0);
   numtext::release_text(text);

@@ -15,6 +15,7 @@
 #include "ui/layer.h"
 #include "ui/win32/encoding.h"
 #include "ui/win32/form_window.h"
+#include "ui/win32/pre_translate.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ class CalculatorWindow : public LoadedWindow {
     REQUIRE_DISPLAY();
     load(form::calculator_form());
   }
-  HWND child(const char* name) { return window->control(name)->hwnd; }
+  HWND child(const char* name) { return window->control(name)->hwnd(); }
 };
 
 TEST_F(CalculatorWindow, IsCentredWithItsExactOuterSizeAndFixedFrame) {
@@ -196,26 +197,26 @@ TEST_F(CalculatorWindow, TabWalksTheTabOrderAndShiftTabWalksBack) {
   ASSERT_EQ(GetFocus(), child("编辑框1"));
   for (std::size_t i = 1; i < std::size(order); ++i) {
     const MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
-    EXPECT_TRUE(FormWindow::pre_translate(tab));
+    EXPECT_TRUE(ui::win32::pre_translate(tab));
     EXPECT_EQ(GetFocus(), child(order[i])) << "Tab " << i;
   }
   hold_keys(false, true, false);
   for (std::size_t i = std::size(order) - 1; i-- > 0;) {
     const MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
-    EXPECT_TRUE(FormWindow::pre_translate(tab));
+    EXPECT_TRUE(ui::win32::pre_translate(tab));
     EXPECT_EQ(GetFocus(), child(order[i])) << "Shift+Tab to " << i;
   }
   // With Ctrl held Tab is not the window's.
   hold_keys(true, false, false);
   const MSG ctrl_tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
-  EXPECT_FALSE(FormWindow::pre_translate(ctrl_tab));
+  EXPECT_FALSE(ui::win32::pre_translate(ctrl_tab));
 }
 
 TEST_F(CalculatorWindow, EnterAndF1GoOnToTheControl) {
   SetFocus(child("编辑框2"));
   for (WPARAM key : {WPARAM{VK_RETURN}, WPARAM{VK_F1}, WPARAM{'A'}}) {
     const MSG msg{GetFocus(), WM_KEYDOWN, key, 0, 0, {}};
-    EXPECT_FALSE(FormWindow::pre_translate(msg)) << key;
+    EXPECT_FALSE(ui::win32::pre_translate(msg)) << key;
   }
   EXPECT_TRUE(IsWindow(hwnd));
 }
@@ -223,7 +224,7 @@ TEST_F(CalculatorWindow, EnterAndF1GoOnToTheControl) {
 TEST_F(CalculatorWindow, EscClosesTheWindowFromAnyControl) {
   SetFocus(child("按钮1"));
   const MSG esc{GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
-  EXPECT_TRUE(FormWindow::pre_translate(esc));
+  EXPECT_TRUE(ui::win32::pre_translate(esc));
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_EQ(FormWindow::find(calc::calculator_window), nullptr);
 }
@@ -282,14 +283,13 @@ void on_created() {
   created_seen.visible = IsWindowVisible(window->hwnd()) != FALSE;
   const ui::win32::Control* label = window->control("标签");
   const ui::win32::Control* button = window->control("按钮");
-  created_seen.controls_exist = label != nullptr && button != nullptr && IsWindow(label->hwnd) &&
-                                IsWindow(button->hwnd);
+  created_seen.controls_exist = label != nullptr && button != nullptr && IsWindow(label->hwnd()) &&
+                                IsWindow(button->hwnd());
 }
 
-constexpr ui::EventBinding press_events[] = {
-    {ui::Event::left_button_down, nullptr, &on_press}};
-constexpr ui::EventBinding click_events[] = {{ui::Event::clicked, &on_click, nullptr}};
-constexpr ui::EventBinding window_events[] = {{ui::Event::created, &on_created, nullptr}};
+constexpr ui::EventBinding press_events[] = {ui::on_left_button_down(&on_press)};
+constexpr ui::EventBinding click_events[] = {ui::on_clicked(&on_click)};
+constexpr ui::EventBinding window_events[] = {ui::on_created(&on_created)};
 constexpr ui::ControlRecord test_controls[] = {
     {.kind = ui::Kind::trans_label, .name = "标签", .left = 10, .top = 10, .width = 60,
      .height = 20, .text = "按这里", .events = press_events},
@@ -300,7 +300,7 @@ constexpr ui::ControlRecord test_controls[] = {
 };
 constexpr ui::WindowRecord test_form{
     .id = test_window, .left = 20, .top = 30, .width = 200, .height = 150,
-    .properties = {.title = "测试", .start_position = 0},
+    .properties = {.title = "测试", .start_position = ui::StartPosition::stored},
     .controls = test_controls, .events = window_events};
 
 class TestWindow : public LoadedWindow {
@@ -315,7 +315,7 @@ class TestWindow : public LoadedWindow {
     load(test_form);
   }
   MSG press_on(const char* name, LPARAM where) {
-    return MSG{window->control(name)->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, where, 0, {}};
+    return MSG{window->control(name)->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, where, 0, {}};
   }
 };
 
@@ -332,7 +332,7 @@ TEST_F(TestWindow, CreatedEventRunsWithAllControlsBeforeTheWindowIsShown) {
 }
 
 TEST_F(TestWindow, LowEditBoxIsRaisedToItsFontsMinimum) {
-  HWND box = window->control("框")->hwnd;
+  HWND box = window->control("框")->hwnd();
   HDC dc = GetDC(box);
   HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   SIZE glyph{};
@@ -359,7 +359,7 @@ TEST_F(TestWindow, PressRaisesTheEventWithUnsignedPositionAndKeyMask) {
   for (const Case& c : cases) {
     presses.clear();
     hold_keys(c.ctrl, c.shift, c.alt);
-    EXPECT_FALSE(FormWindow::pre_translate(press_on("标签", c.where)));  // no value: goes on
+    EXPECT_FALSE(ui::win32::pre_translate(press_on("标签", c.where)));  // no value: goes on
     ASSERT_EQ(presses.size(), 1u);
     EXPECT_EQ(presses[0].x, c.expected.x);
     EXPECT_EQ(presses[0].y, c.expected.y);
@@ -369,15 +369,15 @@ TEST_F(TestWindow, PressRaisesTheEventWithUnsignedPositionAndKeyMask) {
 
 TEST_F(TestWindow, HandlerResultDecidesWhetherThePressGoesOn) {
   press_result = true;
-  EXPECT_FALSE(FormWindow::pre_translate(press_on("标签", 0)));
+  EXPECT_FALSE(ui::win32::pre_translate(press_on("标签", 0)));
   press_result = false;
-  EXPECT_TRUE(FormWindow::pre_translate(press_on("标签", 0)));
+  EXPECT_TRUE(ui::win32::pre_translate(press_on("标签", 0)));
   EXPECT_EQ(presses.size(), 2u);
 }
 
 TEST_F(TestWindow, PressThatClosesTheWindowIsDiscarded) {
   close_on_press = true;
-  EXPECT_TRUE(FormWindow::pre_translate(press_on("标签", 0)));
+  EXPECT_TRUE(ui::win32::pre_translate(press_on("标签", 0)));
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_EQ(FormWindow::find(test_window), nullptr);
 }
@@ -385,30 +385,30 @@ TEST_F(TestWindow, PressThatClosesTheWindowIsDiscarded) {
 TEST_F(TestWindow, OnlyTheLeftButtonOnABoundControlRaisesTheEvent) {
   MSG right = press_on("标签", 0);
   right.message = WM_RBUTTONDOWN;
-  EXPECT_FALSE(FormWindow::pre_translate(right));
+  EXPECT_FALSE(ui::win32::pre_translate(right));
   MSG twice = press_on("标签", 0);
   twice.message = WM_LBUTTONDBLCLK;  // the second press of a double-click
-  EXPECT_FALSE(FormWindow::pre_translate(twice));
-  EXPECT_FALSE(FormWindow::pre_translate(press_on("按钮", 0)));  // nothing bound
+  EXPECT_FALSE(ui::win32::pre_translate(twice));
+  EXPECT_FALSE(ui::win32::pre_translate(press_on("按钮", 0)));  // nothing bound
   const MSG on_window{hwnd, WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {}};
-  EXPECT_FALSE(FormWindow::pre_translate(on_window));
+  EXPECT_FALSE(ui::win32::pre_translate(on_window));
   EXPECT_TRUE(presses.empty());
 }
 
 TEST_F(TestWindow, ButtonClickRaisesTheClickedEvent) {
-  SendMessageW(window->control("按钮")->hwnd, BM_CLICK, 0, 0);
+  SendMessageW(window->control("按钮")->hwnd(), BM_CLICK, 0, 0);
   EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(TestWindow, LabelTakesNoFocusAndItsTextCanChange) {
-  HWND label = window->control("标签")->hwnd;
+  HWND label = window->control("标签")->hwnd();
   EXPECT_EQ(text_of(label), wide("按这里"));
   SetWindowTextW(label, L"x");
   EXPECT_EQ(text_of(label), L"x");
-  SetFocus(window->control("框")->hwnd);
+  SetFocus(window->control("框")->hwnd());
   const MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
-  EXPECT_TRUE(FormWindow::pre_translate(tab));
-  EXPECT_EQ(GetFocus(), window->control("按钮")->hwnd);  // creation order: 框 first, 按钮
+  EXPECT_TRUE(ui::win32::pre_translate(tab));
+  EXPECT_EQ(GetFocus(), window->control("按钮")->hwnd());  // creation order: 框 first, 按钮
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "numtext/text.h"
+#include "ui/win32/heap.h"
 #include "ui/win32/program.h"
 
 namespace ui::win32 {
@@ -18,10 +19,10 @@ int clamp_length(std::size_t length) noexcept {
 
 }  // namespace
 
-Wide::Wide(Wide&& other) noexcept
+Utf16::Utf16(Utf16&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
 
-Wide& Wide::operator=(Wide&& other) noexcept {
+Utf16& Utf16::operator=(Utf16&& other) noexcept {
   if (this != &other) {
     std::free(data_);
     data_ = std::exchange(other.data_, nullptr);
@@ -30,10 +31,10 @@ Wide& Wide::operator=(Wide&& other) noexcept {
   return *this;
 }
 
-Wide::~Wide() { std::free(data_); }
+Utf16::~Utf16() { std::free(data_); }
 
-Wide Wide::with_length(std::size_t length) noexcept {
-  Wide wide;
+Utf16 Utf16::with_length(std::size_t length) noexcept {
+  Utf16 wide;
   if (length >= (static_cast<std::size_t>(-1) / sizeof(wchar_t)) - 1) out_of_memory(length);
   const std::size_t bytes = (length + 1) * sizeof(wchar_t);
   wide.data_ = static_cast<wchar_t*>(allocate(bytes));
@@ -41,20 +42,20 @@ Wide Wide::with_length(std::size_t length) noexcept {
   return wide;
 }
 
-void Wide::set_size(std::size_t size) noexcept {
+void Utf16::set_size(std::size_t size) noexcept {
   size_ = size;
   if (data_ != nullptr) data_[size] = L'\0';
 }
 
-Wide widen(const char* text) noexcept {
+Utf16 widen(const char* text) noexcept {
   return widen(text, text != nullptr ? std::strlen(text) : 0);
 }
 
-Wide widen(const char* text, std::size_t length) noexcept {
-  if (text == nullptr || length == 0) return Wide{};
+Utf16 widen(const char* text, std::size_t length) noexcept {
+  if (text == nullptr || length == 0) return Utf16{};
   const int bytes = clamp_length(length);
   // GBK never needs more UTF-16 units than bytes, so one pass into a buffer of that size will do.
-  Wide wide = Wide::with_length(static_cast<std::size_t>(bytes));
+  Utf16 wide = Utf16::with_length(static_cast<std::size_t>(bytes));
   const int written = MultiByteToWideChar(gbk_code_page, 0, text, bytes, wide.data(), bytes);
   wide.set_size(written > 0 ? static_cast<std::size_t>(written) : 0);
   return wide;

@@ -2,7 +2,7 @@
 // The layer's boundary between Texts (GBK, code page 936) and the window system's UTF-16. The
 // conversions name code page 936 themselves, so they hold whatever the system's ANSI code page.
 //
-//   ui::win32::Wide title = ui::win32::widen("计算");   // L"计算"
+//   ui::win32::Utf16 title = ui::win32::widen("计算");   // L"计算"
 //   char* t = ui::win32::narrow(L"１２．５", 4);          // a new Text "１２．５" in GBK bytes
 #include <windows.h>
 
@@ -13,21 +13,21 @@ namespace ui::win32 {
 inline constexpr UINT gbk_code_page = 936;
 
 // A UTF-16 string of its own, zero-terminated; never null (L"" for the absent text).
-class Wide {
+class Utf16 {
  public:
-  Wide() noexcept = default;
-  Wide(Wide&& other) noexcept;
-  Wide& operator=(Wide&& other) noexcept;
-  Wide(const Wide&) = delete;
-  Wide& operator=(const Wide&) = delete;
-  ~Wide();
+  Utf16() noexcept = default;
+  Utf16(Utf16&& other) noexcept;
+  Utf16& operator=(Utf16&& other) noexcept;
+  Utf16(const Utf16&) = delete;
+  Utf16& operator=(const Utf16&) = delete;
+  ~Utf16();
 
   const wchar_t* get() const noexcept { return data_ != nullptr ? data_ : L""; }
   std::size_t size() const noexcept { return size_; }
 
   // A zeroed buffer for `length` characters and the terminator; ends the program through the
   // fatal-error report when the memory cannot be had.
-  static Wide with_length(std::size_t length) noexcept;
+  static Utf16 with_length(std::size_t length) noexcept;
   wchar_t* data() noexcept { return data_; }
   void set_size(std::size_t size) noexcept;
 
@@ -37,8 +37,8 @@ class Wide {
 };
 
 // The Text (nullptr: empty) in UTF-16. Bytes that are no GBK character become U+FFFD or "?".
-Wide widen(const char* text) noexcept;
-Wide widen(const char* text, std::size_t length) noexcept;
+Utf16 widen(const char* text) noexcept;
+Utf16 widen(const char* text, std::size_t length) noexcept;
 
 // A new Text holding `wide` in GBK (characters GBK lacks become "?"); nullptr when empty.
 [[nodiscard]] char* narrow(const wchar_t* wide, std::size_t length) noexcept;

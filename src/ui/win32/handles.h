@@ -1,6 +1,8 @@
 #pragma once
-// Tiny owners for the GDI and user handles the layer creates itself. Stock objects (the
-// DEFAULT_GUI_FONT, system colour brushes) are borrowed and never go into an owner.
+// Tiny owners, one per kind of handle the layer makes itself: brushes and icons (Owner), window
+// DCs, paint scopes and objects selected into a DC. Stock objects (the DEFAULT_GUI_FONT, system
+// colour brushes) are borrowed and never go into an owner. Windows themselves are owned by
+// their parent (controls) or by the object their procedure hands messages to (form_window.h).
 //
 //   ui::win32::Brush white{CreateSolidBrush(RGB(255, 255, 255))};   // deleted with `white`
 //   ui::win32::Icon big{load_icon(32)};                              // null when loading failed
@@ -65,7 +67,6 @@ class Paint {
   Paint& operator=(const Paint&) = delete;
   ~Paint() { EndPaint(window_, &ps_); }
   HDC dc() const noexcept { return dc_; }
-  const RECT& area() const noexcept { return ps_.rcPaint; }
 
  private:
   HWND window_;

@@ -1,10 +1,12 @@
 #pragma once
-// The Win32 layer's program-wide services beyond ui/layer.h: the life of the process around the
-// start routine, and the fatal-error report with an error code.
+// The life of the Windows program around its start routine, and the fatal-error report.
 //
 //   int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 //     ui::win32::run_program(&app::start);   // never returns
 //   }
+//
+// program.cpp also defines the operations of ui/layer.h that belong to the life of the process:
+// init_ui_layer, register_exit_routine and run_message_loop.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,10 +18,10 @@ namespace ui::win32 {
 // order, minus the current directory. run_program calls it before anything else.
 void restrict_dll_search() noexcept;
 
-// Restricts the DLL search, then calls the start routine; its result (always 0) means the program is not to go on, so the
-// end-of-program processing follows at once: the exit list runs, the layer lets go of OLE, and
-// the process exits with the code of the quit message that ended the message loop (0 when the
-// loop never ran).
+// Restricts the DLL search, then calls the start routine; its result (always 0) means the
+// program is not to go on, so the end-of-program processing follows at once: the exit list runs,
+// the layer lets go of OLE, and the process exits with the code of the quit message that ended
+// the message loop (0 when the loop never ran).
 [[noreturn]] void run_program(int (*start_routine)()) noexcept;
 
 // The fatal-error report: a message box captioned "错误" with "运行时出错!", the code line for
@@ -33,8 +35,5 @@ void restrict_dll_search() noexcept;
 // Called by a loaded window once it has been destroyed: when no window of the program remains
 // and the message loop runs, the quit message is posted with exit code 0.
 void window_gone() noexcept;
-
-// A block from the process heap (std::malloc), never null: a failure is reported as above.
-[[nodiscard]] void* allocate(std::size_t bytes) noexcept;
 
 }  // namespace ui::win32

@@ -18,7 +18,7 @@ void on_created() {
 }
 
 constexpr ui::ControlRecord controls[] = {faults::edit_box("10000")};
-constexpr ui::EventBinding window_events[] = {{.event = ui::Event::created, .plain = &on_created}};
+constexpr ui::EventBinding window_events[] = {ui::on_created(&on_created)};
 constexpr ui::WindowRecord window =
     faults::window_record(controls, window_events, "Quenvar", window_id);
 

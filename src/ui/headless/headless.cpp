@@ -1,25 +1,28 @@
-#include "ui/headless.h"
+#include "ui/headless/headless.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <map>
+#include <optional>
 
 #include "numtext/text.h"
+#include "ui/core/controls.h"
+#include "ui/core/events.h"
+#include "ui/core/exit_list.h"
+#include "ui/core/report.h"
 #include "ui/layer.h"
 
 namespace ui {
 namespace {
 
+// A loaded window: its record and the texts of its controls, in record order.
 struct Window {
   const WindowRecord* record;
-  std::map<std::string, std::string, std::less<>> texts;
+  std::vector<std::string> texts;
 };
 
 struct State {
   std::vector<Window> windows;
-  std::vector<void (*)()> exit_list;
+  core::ExitList exit_list;
   std::vector<std::string> addresses;
 };
 
@@ -34,25 +37,22 @@ Window* find_window(std::int32_t id) {
   return nullptr;
 }
 
+// The control's text; a reference to a window or control that is not there is the layer's
+// fatal error, as in every layer.
 std::string& text_slot(ControlRef control) {
   Window* window = find_window(control.window);
-  if (window == nullptr) fatal_error("未载入欲访问窗口组件所在的窗口");
-  auto found = window->texts.find(control.control);
-  if (found == window->texts.end()) fatal_error("指定窗口尚未载入");
-  return found->second;
+  if (window == nullptr) fatal_error(core::window_not_loaded);
+  const std::optional<std::size_t> index = core::control_index(*window->record, control.control);
+  if (!index) fatal_error(core::control_not_loaded);
+  return window->texts[*index];
 }
 
+// The record of a control, or null.
 const ControlRecord* find_control(ControlRef control) {
-  Window* window = find_window(control.window);
+  const Window* window = find_window(control.window);
   if (window == nullptr) return nullptr;
-  for (const ControlRecord& c : window->record->controls)
-    if (std::strcmp(c.name, control.control) == 0) return &c;
-  return nullptr;
-}
-
-void raise_plain(std::span<const EventBinding> events, Event event) {
-  for (const EventBinding& binding : events)
-    if (binding.event == event && binding.plain != nullptr) binding.plain();
+  const std::optional<std::size_t> index = core::control_index(*window->record, control.control);
+  return index ? &window->record->controls[*index] : nullptr;
 }
 
 }  // namespace
@@ -60,17 +60,20 @@ void raise_plain(std::span<const EventBinding> events, Event event) {
 void init_ui_layer() {}
 
 void register_exit_routine(void (*routine)()) {
-  auto& list = state().exit_list;
-  if (std::find(list.begin(), list.end(), routine) == list.end()) list.push_back(routine);
+  if (!state().exit_list.add(routine)) {
+    char message[64];
+    core::out_of_memory_message(message, sizeof routine);  // no room left in the list
+    fatal_error(message);
+  }
 }
 
 void load_window(const WindowRecord& record) {
   if (find_window(record.id) != nullptr) return;
   Window window{&record, {}};
   for (const ControlRecord& control : record.controls)
-    window.texts.emplace(control.name, control.text != nullptr ? control.text : "");
+    window.texts.emplace_back(control.text != nullptr ? control.text : "");
   state().windows.push_back(std::move(window));
-  raise_plain(record.events, Event::created);
+  core::raise(record.events, Event::created);
 }
 
 void run_message_loop() {}
@@ -85,12 +88,12 @@ void write_control_text(ControlRef control, const char* text) {
   text_slot(control).assign(text != nullptr ? text : "");
 }
 
-void release_text(char* text) noexcept { numtext::release_text(text); }
-
 void open_address(const char* address) { state().addresses.emplace_back(address ? address : ""); }
 
 void fatal_error(const char* message) {
-  std::fprintf(stderr, "运行时出错!\n\n错误信息：%s\n", message);
+  char text[1024];
+  const std::size_t length = core::fatal_report_text(text, 0, message);
+  std::fwrite(text, 1, length, stderr);
   std::exit(-1);
 }
 
@@ -103,26 +106,19 @@ std::string text(ControlRef control) { return text_slot(control); }
 void set_text(ControlRef control, const char* text) { write_control_text(control, text); }
 
 void click(ControlRef control) {
-  if (const ControlRecord* record = find_control(control))
-    raise_plain(record->events, Event::clicked);
+  if (const ControlRecord* record = find_control(control)) core::raise(record->events, Event::clicked);
 }
 
 bool press_left_button(ControlRef control, std::int32_t x, std::int32_t y, std::int32_t keys) {
   const ControlRecord* record = find_control(control);
   if (record == nullptr) return false;
-  bool passes = true;
-  for (const EventBinding& binding : record->events)
-    if (binding.event == Event::left_button_down && binding.mouse != nullptr)
-      passes = binding.mouse(x, y, keys).value_or(true);
-  return passes;
+  // No handler can take a headless window away.
+  return core::raise_left_button_down(record->events, x, y, keys, [] { return true; });
 }
 
 const std::vector<std::string>& opened_addresses() { return state().addresses; }
 
-void end_program() {
-  auto list = state().exit_list;
-  for (auto routine : list) routine();
-}
+void end_program() { state().exit_list.run(); }
 
 }  // namespace headless
 }  // namespace ui

@@ -26,13 +26,14 @@ void set_text(ControlRef control, const char* text);
 // Raises the clicked event of a control.
 void click(ControlRef control);
 
-// Raises the left-button-pressed event; returns whether the press goes on to the control.
+// Raises the left-button-pressed event; returns whether the press goes on to the control (no
+// handler returned false: the rule of ui/core/events.h, as in every layer).
 bool press_left_button(ControlRef control, std::int32_t x, std::int32_t y, std::int32_t keys);
 
 // The addresses passed to open_address, oldest first.
 const std::vector<std::string>& opened_addresses();
 
-// Ends the program normally: runs the exit list once, in order of registration.
+// Ends the program normally: runs the exit list once, in order of registration, and empties it.
 void end_program();
 
 }  // namespace ui::headless
