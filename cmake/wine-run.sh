@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in the build folder's own prefix, so that the tests never
-# touch the user's ~/.wine. Exit code is the program's.
+# touch the user's ~/.wine. Exit code is the program's; 125 when the prefix cannot be made.
 set -eu
 : "${QUENVAR_WINEPREFIX:=$PWD/wineprefix}"
 export WINEPREFIX="$QUENVAR_WINEPREFIX"
@@ -11,7 +11,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   # Serialise the first start: concurrent tests must not create the prefix twice.
   exec 9>"$WINEPREFIX.lock"
   flock 9
-  [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1 || true
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    log="$WINEPREFIX.wineboot.log"
+    if ! wineboot -i >"$log" 2>&1 || [ ! -f "$WINEPREFIX/system.reg" ]; then
+      echo "wine-run.sh: wineboot could not make the prefix $WINEPREFIX (see $log)" >&2
+      exit 125
+    fi
+  fi
   flock -u 9
 fi
 exec wine "$@"

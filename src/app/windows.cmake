@@ -3,11 +3,9 @@
 # every build type but Debug (RelWithDebInfo included: its debug information stays in the object
 # files and the libraries).
 add_executable(Quenvar WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-quenvar_warnings(Quenvar)
-# The layer comes after the form, the Calculate handler and the website link, which call it.
+quenvar_program_code(Quenvar)
+# The layer comes after the form, the Calculate handler and the website link, which call it; the
+# resources bring the icon group "DEFAULT_ICON" and the manifest.
 target_link_libraries(Quenvar PRIVATE quenvar_form quenvar_calc quenvar_link quenvar_ui_win32
-                                      quenvar_numtext)
+                                      quenvar_numtext quenvar_resources)
 target_link_options(Quenvar PRIVATE $<$<NOT:$<CONFIG:Debug>>:-s>)
-# The icon group "DEFAULT_ICON" and the manifest, when the resources are part of the build; the
-# window falls back to the system's default icon without them.
-target_link_libraries(Quenvar PRIVATE $<$<TARGET_EXISTS:quenvar_resources>:quenvar_resources>)
