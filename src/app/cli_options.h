@@ -7,6 +7,7 @@
 //   {"--gbk", "--to-text"}   to_text, texts taken and given as GBK bytes
 //   {"--help", "--bogus"}    help: --help ends the reading of options
 //   {"--round"}              error "option '--round' needs an integer"
+//   {"--exact"}              calculate, with the exact return beside the window's
 //   {"--to-text", "--round", "1"}   error: one mode at most
 //
 // An error carries a one-line message; the program then exits with status 2.
@@ -16,7 +17,7 @@
 
 namespace cli {
 
-enum class Mode { calculate, to_number, to_text, round };
+enum class Mode { calculate, to_number, to_text, round, exact };
 
 struct Options {
   Mode mode = Mode::calculate;

@@ -20,9 +20,11 @@
 #include "app/cli_encoding.h"
 #include "app/cli_lines.h"
 #include "app/cli_options.h"
+#include "calc/exact_return.h"
 #include "calc/round_to_digits.h"
 #include "form/calculator_controls.h"
 #include "form/calculator_form.h"
+#include "numtext/exact_decimal.h"
 #include "numtext/number_to_text.h"
 #include "numtext/text.h"
 #include "numtext/to_number.h"
@@ -149,6 +151,7 @@ class Batch {
       case cli::Mode::to_number: error = on_to_number(line); break;
       case cli::Mode::to_text: error = on_to_text(line); break;
       case cli::Mode::round: error = on_round(line); break;
+      case cli::Mode::exact: error = on_exact(line); break;
     }
     if (!error.empty()) {
       report(number, error);
@@ -187,7 +190,8 @@ class Batch {
     out_.append(digits.data(), digits.size());
   }
 
-  std::string_view on_calculate(std::string_view line) {
+  // The three texts of a calculation line into texts_ (amount, days, rate), as Text bytes.
+  std::string_view read_fields(std::string_view line) {
     const std::size_t tab1 = line.find('\t');
     const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
     if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos) {
@@ -201,17 +205,64 @@ class Batch {
                                         line.substr(tab2 + 1)};
     for (int i = 0; i < 3; ++i)
       if (std::string_view error = to_text_bytes(fields[i], texts_[i]); !error.empty()) return error;
+    return {};
+  }
 
+  // The texts of texts_ typed into the window and 计算 clicked.
+  void click_calculate() {
     ui::headless::set_text(form::amount_box, texts_[0].c_str());
     ui::headless::set_text(form::days_box, texts_[1].c_str());
     ui::headless::set_text(form::rate_box, texts_[2].c_str());
     ui::headless::click({form::calculator_window, "按钮1"});
+  }
 
+  std::string_view on_calculate(std::string_view line) {
+    if (std::string_view error = read_fields(line); !error.empty()) return error;
+    click_calculate();
     if (std::string_view error = append_text(ui::headless::text(form::rate_fraction_box));
         !error.empty())
       return error;
     out_ += '\t';
     return append_text(ui::headless::text(form::result_box));
+  }
+
+  // The window's return, the exact return and whether the two have the same value.
+  std::string_view on_exact(std::string_view line) {
+    if (std::string_view error = read_fields(line); !error.empty()) return error;
+    const calc::ExactReturn exact = calc::exact_return(texts_[0], texts_[1], texts_[2]);
+    if (exact.status != calc::ExactReturn::Status::ok) return exact_message(exact);
+    click_calculate();
+    const std::string shown = ui::headless::text(form::result_box);
+    if (std::string_view error = append_text(shown); !error.empty()) return error;
+    out_ += '\t';
+    out_ += exact.view();
+    out_ += calc::same_value(shown, exact) ? "\t=" : "\t!=";
+    return {};
+  }
+
+  std::string_view exact_message(const calc::ExactReturn& exact) {
+    constexpr std::string_view names[3] = {"the amount", "the number of days", "the rate"};
+    const std::string_view name = names[static_cast<int>(exact.field)];
+    message_.clear();
+    switch (exact.status) {
+      case calc::ExactReturn::Status::ok:
+        break;
+      case calc::ExactReturn::Status::too_many_digits:
+        message_.append(name).append(" has more than ")
+            .append(std::to_string(numtext::exact_digits_max))
+            .append(" significant digits, more than --exact reads");
+        break;
+      case calc::ExactReturn::Status::exponent_out_of_range:
+        message_.append("the exponent of ").append(name)
+            .append(" is beyond 10^15 in magnitude, more than --exact reads");
+        break;
+      case calc::ExactReturn::Status::too_large:
+        message_.append("the exact return has more than ")
+            .append(std::to_string(calc::exact_return_integer_digits_max))
+            .append(" digits before the point, more than --exact writes");
+        break;
+    }
+    return message_;
   }
 
   std::string_view on_to_number(std::string_view line) {
@@ -266,7 +317,8 @@ int main(int argc, char** argv) {
   }
 
   ui::init_ui_layer();
-  if (parsed.options.mode == cli::Mode::calculate) ui::load_window(form::calculator_form());
+  if (parsed.options.mode == cli::Mode::calculate || parsed.options.mode == cli::Mode::exact)
+    ui::load_window(form::calculator_form());
 
   Batch batch(parsed.options);
   cli::LineReader reader(stdin);  // borrowed stream
