@@ -1,7 +1,8 @@
 // quenvar-calc: the command-line companion of Quenvar. It runs the window's own Calculate handler
 // over the headless user-interface layer, line by line, and exposes the two conversions and the
 // rounding rule, so that batches of inputs can be computed and the conversions checked from
-// outside. Input and output are UTF-8 unless --gbk; see usage_text below.
+// outside; --exact puts the exact return (calc/exact_return.h) beside the window's. Input and
+// output are UTF-8 unless --gbk; see usage_text below.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -44,6 +45,7 @@ SYNOPSIS
        quenvar-calc [--gbk] --to-number
        quenvar-calc [--gbk] --to-text
        quenvar-calc [--gbk] --round N
+       quenvar-calc [--gbk] --exact
        quenvar-calc --help
 
 DESCRIPTION
@@ -65,9 +67,9 @@ DESCRIPTION
        on output, either case on input.
 
        A line that cannot be handled (not valid UTF-8, a character that GBK cannot hold, a
-       NUL byte, a wrong number of fields, malformed hexadecimal digits) is reported on
-       standard error with its line number and produces no output line; the other lines are
-       still handled.
+       NUL byte, a wrong number of fields, malformed hexadecimal digits, a text beyond the
+       limits of --exact) is reported on standard error with its line number and produces no
+       output line; the other lines are still handled.
 
 OPTIONS
        --to-number
@@ -81,12 +83,42 @@ OPTIONS
               decimal places (N from -2147483648 to 2147483647; negative N rounds to tens,
               hundreds and so on), halves away from zero, as the calculator rounds its return.
 
+       --exact
+              Each line holds the amount, the days and the rate as without a mode. Write three
+              columns separated by tabs: the return the window shows (the second column
+              without a mode), the exact return, and "=" or "!=".
+
+              The exact return is amount x rate / 100 / 365 x days computed exactly, as a
+              fraction of whole numbers, with no floating point: the texts are read as the
+              window reads them (full-width forms folded, leading white space skipped, an
+              optional sign, digits with an optional point, an optional exponent after E, e, D
+              or d; whatever follows is ignored; no number counts as 0), but with every digit,
+              and the rate is divided by 100 exactly rather than written with 13 digits and
+              read back. The result is rounded to two decimals, halves away from zero (a bank's
+              rule), and written in fixed notation with all its digits, without trailing zeros
+              after the point and without a point when the decimals are zero: "15.3", "2",
+              "-0.01"; any return that rounds to zero is "0".
+
+              "=" says that the two returns are the same number: the window's text, read as a
+              decimal, has the value of the exact return ("1e+013" and "10000000000000" are
+              equal; "12.35" and "12.34" are not). The window shows at most 13 significant
+              digits, so a longer exact return is "!=" unless its further digits are zeros;
+              the window's texts of infinities and not-a-numbers ("1.#INF", "-1.#IND") are
+              never equal.
+
+              Limits, so that no line takes much time or memory: a text with more than 100
+              significant digits, a text whose written exponent is beyond 10^15 either way
+              (unless its digits are all zeros), and an exact return of 10^300 or more in
+              magnitude (more than 300 digits before the point, as with an amount of 1e400)
+              are errors of their line. Small values are no error: an amount of 1e-400 gives
+              "0", and 1e-400 times 1e400 is 1.
+
        --gbk  Take input texts as GBK bytes and write output texts as GBK bytes, unconverted.
 
        -h, --help
               Print this text and exit.
 
-       Only one of --to-number, --to-text and --round may be given.
+       Only one of --to-number, --to-text, --round and --exact may be given.
 
 EXIT STATUS
        0      Every line was handled.
@@ -106,6 +138,9 @@ EXAMPLES
 
        printf '3FF0147AE147AE14\n' | quenvar-calc --round 2
               3FF028F5C28F5C29
+
+       printf '18250\t69\t5.03\n' | quenvar-calc --exact
+              173.53  173.54  !=
 )";
 
 void write(std::FILE* stream, std::string_view bytes) noexcept {
