@@ -48,7 +48,7 @@ struct ExactDecimal {
   std::uint32_t count = 0;  // significant digits in `digits`; 0 when the value is zero
   std::int64_t exponent = 0;  // X; 0 for zero
   std::size_t end = 0;  // bytes of the text up to the end of the number (white space included);
-                        // 0 without a number, where the scan stopped for too_many_digits
+                        // 0 without a number and for too_many_digits
   char digits[exact_digits_max] = {};  // ASCII "1".."9" first and last, "0" to "9" between
 
   [[nodiscard]] constexpr std::string_view significand() const noexcept { return {digits, count}; }

@@ -115,6 +115,17 @@ TEST(BigUint, DecimalDigits) {
   EXPECT_TRUE(z.is_zero());
 }
 
+// Division and decimal digits work in constant expressions too.
+static_assert([] {
+  numtext::BigUint<4> q;
+  numtext::BigUint<4> r;
+  divide(numtext::BigUint<4>::pow10(20), numtext::BigUint<4>(36500), q, r);
+  char digits[40] = {};
+  const std::size_t n = q.to_decimal(digits);
+  return n == 16 && digits[0] == '2' && digits[14] == '6' && r.bits64(0) == 10000 &&
+         q.div_small(1000) == 260;  // 2739726027397260 rest 10000
+}());
+
 TEST(BigUint, DivisionWithRemainder) {
   struct Case {
     std::uint64_t dividend;
