@@ -5,8 +5,8 @@
 set -euo pipefail
 
 native=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev clang
-        libclang-rt-14-dev libfast-float-dev libfmt-dev)
-windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wqy-microhei fonts-wine imagemagick python3
+        libclang-rt-14-dev libfast-float-dev libfmt-dev python3)
+windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wqy-microhei fonts-wine imagemagick
          locales unzip)
 
 want=("${native[@]}")

@@ -3,10 +3,17 @@
 // the conversions' tables are derived from.
 //
 // BigUint<Capacity> holds an integer of up to Capacity 32-bit limbs (least significant first).
-// It does only what the power tables need: multiply by a small factor or by another BigUint,
-// shift, add, subtract, compare and read bits. Every operation is constexpr and allocates
-// nothing. Bits that would not fit the capacity are dropped and lost() reports it; in a constant
-// expression the tables are sized so that this never happens (the tests check lost()).
+// It does what the power tables and the exact return (calc/exact_return.h) need: multiply by a
+// small factor or by another BigUint, shift, add, subtract, compare and read bits; divide with
+// remainder by a small divisor or by another BigUint; read and write decimal digits. Every
+// operation is constexpr and allocates nothing. Bits that would not fit the capacity are dropped
+// and lost() reports it; in a constant expression the tables are sized so that this never happens
+// (the tests check lost()).
+//
+//   BigUint<4> a(1000000007);  a.mul_add_small(1000, 5)  ->  1000000007005
+//   a.div_small(1000) == 5, a == 1000000007
+//   BigUint<8>::pow10(20).to_decimal(out) == 21, out == "100000000000000000000"
+//   divide(BigUint<4>(100), BigUint<4>(7), q, r)  ->  q == 14, r == 2
 //
 // rounded_pow10(k, bits) is 10^k rounded to nearest, ties to even, with a significand of exactly
 // `bits` bits (1 <= bits <= 128), as value = (high * 2^64 + low) * 2^exponent with the top bit of
@@ -53,6 +60,16 @@ class BigUint {
     r.mul_small(small[n]);
     return r;
   }
+
+  // 10^n = 5^n × 2^n.
+  [[nodiscard]] static constexpr BigUint pow10(std::size_t n) noexcept {
+    BigUint r = pow5(n);
+    r.shift_left(n);
+    return r;
+  }
+
+  // The most decimal digits a value can have: a limb holds less than 10 of them.
+  static constexpr std::size_t max_decimal_digits = Capacity * 10;
 
   [[nodiscard]] constexpr bool is_zero() const noexcept { return size_ == 0; }
   [[nodiscard]] constexpr bool lost() const noexcept { return lost_; }
@@ -109,6 +126,76 @@ class BigUint {
     }
     if (carry != 0) push(static_cast<std::uint32_t>(carry));
     trim();
+  }
+
+  // *this = *this × factor + addend: decimal digits fed in, up to nine at a time.
+  constexpr void mul_add_small(std::uint32_t factor, std::uint32_t addend) noexcept {
+    std::uint64_t carry = addend;
+    for (std::size_t i = 0; i < size_; ++i) {
+      const std::uint64_t t = static_cast<std::uint64_t>(limb_[i]) * factor + carry;
+      limb_[i] = static_cast<std::uint32_t>(t);
+      carry = t >> 32;
+    }
+    if (carry != 0) push(static_cast<std::uint32_t>(carry));
+    trim();
+  }
+
+  // *this = *this div divisor; returns *this mod divisor. divisor != 0.
+  constexpr std::uint32_t div_small(std::uint32_t divisor) noexcept {
+    std::uint64_t rest = 0;
+    for (std::size_t i = size_; i-- > 0;) {
+      const std::uint64_t t = (rest << 32) | limb_[i];
+      limb_[i] = static_cast<std::uint32_t>(t / divisor);
+      rest = t % divisor;
+    }
+    trim();
+    return static_cast<std::uint32_t>(rest);
+  }
+
+  // quotient = dividend div divisor and remainder = dividend mod divisor, by binary long
+  // division: one shift and at most one subtraction per bit of the dividend. divisor != 0;
+  // the remainder needs one bit more than the divisor has, or lost() says it was cut.
+  friend constexpr void divide(const BigUint& dividend, const BigUint& divisor, BigUint& quotient,
+                               BigUint& remainder) noexcept {
+    BigUint q;
+    BigUint rest;
+    for (std::size_t i = dividend.bit_length(); i-- > 0;) {
+      rest.shift_left(1);
+      if (dividend.bit(i)) {
+        if (rest.size_ == 0) rest.size_ = 1;
+        rest.limb_[0] |= 1u;
+      }
+      if (compare(rest, divisor) >= 0) {
+        rest.sub(divisor);
+        if (q.size_ <= i / 32) q.size_ = i / 32 + 1;
+        q.limb_[i / 32] |= std::uint32_t{1} << (i % 32);
+      }
+    }
+    q.lost_ = dividend.lost_ || divisor.lost_;
+    rest.lost_ = rest.lost_ || q.lost_;
+    quotient = q;
+    remainder = rest;
+  }
+
+  // Writes the decimal digits of the value, "0" for zero, into out (max_decimal_digits bytes,
+  // no terminator) and returns their number.
+  constexpr std::size_t to_decimal(char* out) const noexcept {
+    BigUint rest = *this;
+    std::size_t n = 0;
+    do {  // nine digits at a time from the low end, reversed at the end
+      std::uint32_t chunk = rest.div_small(1000000000);
+      const int width = rest.is_zero() ? 1 : 9;  // the leading chunk without its leading zeros
+      for (int i = 0; i < width || chunk != 0; ++i) {
+        out[n++] = static_cast<char>('0' + chunk % 10);
+        chunk /= 10;
+      }
+    } while (!rest.is_zero());
+    for (std::size_t i = 0, j = n - 1; i < j; ++i, --j) {
+      const char t = out[i];
+      out[i] = out[j];
+      out[j] = t;
+    }
+    return n;
   }
 
   constexpr void mul(const BigUint& other) noexcept {
