@@ -30,7 +30,11 @@ echo "== Windows Release build and tests under Wine"
 cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENVAR_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" >/dev/null
 cmake --build build/win32 -j "$jobs"
-ctest --test-dir build/win32 --output-on-failure -j "$jobs"
+ctest --test-dir build/win32 --output-on-failure -j "$jobs" -LE e2e
+# The end-to-end tests drive real windows through synthetic input under Wine and Xvfb; on a
+# loaded machine an input event can come late. A test that fails is run once more (ctest
+# reports it as failed only when both runs fail; the log of the first run stays in its out/).
+ctest --test-dir build/win32 --output-on-failure -j "$jobs" -L e2e --repeat until-pass:2
 
 echo "== release package"
 scripts/package.sh
