@@ -33,7 +33,7 @@ cmake --build build/win32 -j "$jobs"
 ctest --test-dir build/win32 --output-on-failure -j "$jobs" -LE e2e
 # The end-to-end tests drive real windows through synthetic input under Wine and Xvfb; on a
 # loaded machine an input event can come late. A test that fails is run once more (ctest
-# reports it as failed only when both runs fail; the log of the first run stays in its out/).
+# counts it as failed only when both runs fail).
 ctest --test-dir build/win32 --output-on-failure -j "$jobs" -L e2e --repeat until-pass:2
 
 echo "== release package"
