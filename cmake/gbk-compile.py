@@ -13,10 +13,9 @@ build (the WebAssembly one) this launcher stands in front of the compiler:
    non-ASCII character gets that character as the octal escapes of its GBK bytes: "计算" becomes
    "\\274\\306\\313\\343". Prefixed literals (u8, u, U, L) stay as they are, as with GCC; a raw
    literal that needs escapes is rewritten as an ordinary one.
-3. When nothing changed, the original command runs unaltered. Otherwise the original file is
-   compiled with -fsyntax-only (the diagnostics and the dependency file, with the file's own
-   names and macro context) and the rewritten text is compiled into the object with -w (its
-   macro context is gone, so its warnings would not be those of the source).
+3. When nothing changed, the original command runs unaltered. Otherwise the rewritten text is
+   compiled with the same flags; its line markers keep the diagnostics on the original files.
+   The dependency file comes from the preprocessing run.
 
 The GBK bytes are Python's "gbk" codec, which agrees with glibc's iconv GBK (what GCC uses) on
 every BMP character but U+20AC, which glibc writes as the single byte 0x80; that one is taken
@@ -228,7 +227,10 @@ def main(argv):
         return subprocess.call(command)
     compiler, flags, source, obj, deps = parts
 
-    pre = subprocess.run([compiler, *flags, "-E", source], stdout=subprocess.PIPE)
+    # The dependency file comes from the preprocessing run, with the original file's names.
+    if deps and "-MT" not in deps and "-MQ" not in deps:
+        deps += ["-MT", obj]
+    pre = subprocess.run([compiler, *flags, *deps, "-E", source], stdout=subprocess.PIPE)
     if pre.returncode != 0:
         return subprocess.call(command)  # let the compiler report it in the usual way
     text = pre.stdout.decode("utf-8", "surrogateescape")
@@ -240,19 +242,14 @@ def main(argv):
     if not changed:
         return subprocess.call(command)
 
-    if "-MT" not in deps and "-MQ" not in deps and deps:
-        deps += ["-MT", obj]
-    check = subprocess.call([compiler, *flags, *deps, "-fsyntax-only", source])
-    if check != 0:
-        return check
-
     language = SOURCE_SUFFIXES[os.path.splitext(source)[1].lower()]
-    kept = obj + ".gbk.i" + ("i" if language == "c++" else "")
+    kept = obj + (".gbk.ii" if language == "c++" else ".gbk.i")
     with open(kept, "wb") as f:
         f.write(rewritten.encode("utf-8", "surrogateescape"))
     output_language = "c++-cpp-output" if language == "c++" else "cpp-output"
-    return subprocess.call([compiler, *flags, "-w", "-x", output_language, "-c", kept, "-o", obj])
-
+    # The include and macro options have done their work in the preprocessing run.
+    return subprocess.call([compiler, *flags, "-Wno-unused-command-line-argument", "-x",
+                            output_language, "-c", kept, "-o", obj])
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv))

@@ -21,6 +21,9 @@ set(CMAKE_C_COMPILER_LAUNCHER ${QUENVAR_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/gbk-co
 # cannot redirect its streams without dup().
 set(CMAKE_C_FLAGS_INIT "")
 set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -DGTEST_HAS_STREAM_REDIRECTION=0")
+# The page's module is small first: MinSizeRel means -Oz here.
+set(CMAKE_C_FLAGS_MINSIZEREL_INIT "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Oz -DNDEBUG")
 
 # Test programs run under Node's WASI.
 find_program(QUENVAR_NODE NAMES node nodejs REQUIRED)
