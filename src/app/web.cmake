@@ -20,3 +20,4 @@ add_custom_command(OUTPUT ${page}
           ${page_dir}/quenvar.css ${page_dir}/quenvar.js
   COMMENT "Making the page quenvar.html" VERBATIM)
 add_custom_target(quenvar_page ALL DEPENDS ${page})
+set_property(GLOBAL PROPERTY QUENVAR_PAGE_FILE ${page})

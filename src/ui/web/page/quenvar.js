@@ -13,7 +13,8 @@
   const KIND_LABEL = 3;
   const DEFAULT_COLOUR = 0xffffffff;
   const NARROW = 600;  // CSS pixels: below this width the calculator fills the width
-  const MARGIN = 16;
+  const MARGIN = 16;   // the page's margin on either side
+  const FRAME = 1;     // the window's frame around the client area
 
   const client = document.getElementById('quenvar-client');
   const gbk = new TextDecoder('gbk');
@@ -198,18 +199,15 @@
 
   // The left button down over a control: the module's left-button-pressed event, with the
   // point in the control's client coordinates. The second press of a double-click is a
-  // double-click, not a press. Labels take no focus, like the window's.
+  // double-click, not a press. Labels take no focus from any button, like the window's.
   function onPress(event, index) {
-    if (event.button !== 0) return;
-    if (event.detail > 0 && event.detail % 2 === 0) {
-      if (kinds[index] === KIND_LABEL) event.preventDefault();
-      return;
-    }
+    if (kinds[index] === KIND_LABEL) event.preventDefault();
+    if (event.button !== 0 || (event.detail > 0 && event.detail % 2 === 0)) return;
     const x = Math.floor(event.offsetX / scale);
     const y = Math.floor(event.offsetY / scale);
     const keys = (event.ctrlKey ? 1 : 0) + (event.shiftKey ? 2 : 0) + (event.altKey ? 4 : 0);
     const passes = call(() => exports.quenvar_left_button_down(index, x, y, keys));
-    if (passes === 0 || kinds[index] === KIND_LABEL) event.preventDefault();
+    if (passes === 0) event.preventDefault();
   }
 
   function focusControl(index) {
@@ -237,6 +235,11 @@
   client.addEventListener('mousedown', (event) => {
     if (event.target === client) event.preventDefault();
   });
+  // Nor does the middle button paste into the focused box when it is released elsewhere (as
+  // browsers on Linux do): only a box pasted into with it takes the text.
+  client.addEventListener('mouseup', (event) => {
+    if (event.button === 1 && !(event.target instanceof HTMLInputElement)) event.preventDefault();
+  });
 
   // What lies outside the client area stays out of sight: the area never scrolls.
   client.addEventListener('scroll', () => {
@@ -248,7 +251,7 @@
   function layout() {
     if (clientWidth === 0) return;
     const width = document.documentElement.clientWidth;
-    scale = width < NARROW ? (width - 2 * MARGIN) / clientWidth : 1;
+    scale = width < NARROW ? (width - 2 * (MARGIN + FRAME)) / clientWidth : 1;
     client.style.setProperty('--k', String(scale));
   }
   window.addEventListener('resize', layout);
