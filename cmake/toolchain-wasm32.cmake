@@ -27,7 +27,9 @@ set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG" CACHE STRING "")
 
 # Test programs run under Node's WASI.
 find_program(QUENVAR_NODE NAMES node nodejs REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${QUENVAR_NODE} ${CMAKE_CURRENT_LIST_DIR}/wasi-run.mjs)
+# (Node 18, Debian's own, still wants the flag; later ones accept it.)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${QUENVAR_NODE} --experimental-wasi-unstable-preview1
+    ${CMAKE_CURRENT_LIST_DIR}/wasi-run.mjs)
 
 # printf of long double (GoogleTest's printers use it) needs wasi-libc's full formatter.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-lc-printscan-long-double")
