@@ -439,9 +439,6 @@
     document.documentElement.dataset.quenvar = ended ? 'ended' : 'ready';
   }
 
-  // For the tests and the benchmark: the inline decompressor on its own.
-  window.quenvarGunzipInline = gunzipInline;
-
   start().catch((error) => {
     document.documentElement.dataset.quenvar = 'failed';
     if (!reported) showReport('错误', `运行时出错!\n\n${error && error.message ? error.message : error}`);
