@@ -256,7 +256,10 @@
   }
   window.addEventListener('resize', layout);
 
-  window.addEventListener('pagehide', () => call(() => exports && exports.quenvar_unload()));
+  // The page going away for good ends the program (a page kept for the back button may return).
+  window.addEventListener('pagehide', (event) => {
+    if (!event.persisted) call(() => exports && exports.quenvar_unload());
+  });
 
   // ---- The module ---------------------------------------------------------------------------
 
