@@ -4,6 +4,9 @@ set(QUENVAR_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)  # wasm32-wasi has no threads
+endif()
 add_subdirectory(${QUENVAR_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
 # GoogleTest's own sources hold characters that GBK lacks (the micro sign of <chrono>); they hold
@@ -11,5 +14,12 @@ add_subdirectory(${QUENVAR_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   foreach(framework IN ITEMS gtest gtest_main gmock gmock_main)
     target_compile_options(${framework} PRIVATE -fexec-charset=UTF-8)
+  endforeach()
+endif()
+
+# GoogleTest compiles itself with -fexceptions; the WebAssembly toolchain has no exceptions.
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+  foreach(framework IN ITEMS gtest gtest_main gmock gmock_main)
+    target_compile_options(${framework} PRIVATE -fno-exceptions)
   endforeach()
 endif()

@@ -8,4 +8,9 @@ function(quenvar_warnings target)
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
     -Wcast-qual -Wnon-virtual-dtor -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion
     -Wimplicit-fallthrough $<$<BOOL:${QUENVAR_WERROR}>:-Werror>)
+  # On wasm32 size_t is 32 bits wide, and clang (unlike GCC for the i686 build) calls the 2^40
+  # caps on counts in numtext "always true", which is what they are there.
+  if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+    target_compile_options(${target} PRIVATE -Wno-tautological-constant-out-of-range-compare)
+  endif()
 endfunction()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the include rules between the modules of src/ (one folder each; ui/core, ui/headless
-# and ui/win32 count apart from the layer's interface in ui/), bottom first:
+# ui/win32 and ui/web count apart from the layer's interface in ui/), bottom first:
 #
 #   arith        integers: Uint128, BigUint, powers of ten
 #   numtext      the conversions and the text heap               arith
@@ -11,6 +11,7 @@
 #   form         the calculator window's description             ui calc link
 #   ui/headless  the headless layer                              ui ui/core numtext
 #   ui/win32     the Win32 layer                                 ui ui/core numtext
+#   ui/web       the web layer                                   ui ui/core numtext
 #   app          the programs                                    any of them
 #
 # A file may include its own module and those listed beside it, nothing else, so no two
@@ -20,7 +21,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
-order=(arith numtext ui ui/core calc link form ui/headless ui/win32 app)
+order=(arith numtext ui ui/core calc link form ui/headless ui/win32 ui/web app)
 declare -A allowed=(
   [arith]=""
   [numtext]="arith"
@@ -31,7 +32,8 @@ declare -A allowed=(
   [form]="ui calc link"
   [ui/headless]="ui ui/core numtext"
   [ui/win32]="ui ui/core numtext"
-  [app]="arith numtext ui ui/core calc link form ui/headless ui/win32"
+  [ui/web]="ui ui/core numtext"
+  [app]="arith numtext ui ui/core calc link form ui/headless ui/win32 ui/web"
 )
 windows_headers='windows|ole2|oleacc|shellapi|commctrl'
 windows_allowed="ui/win32 app"
@@ -42,6 +44,7 @@ module_of() {
     ui/core/*) echo ui/core ;;
     ui/headless/*) echo ui/headless ;;
     ui/win32/*) echo ui/win32 ;;
+    ui/web/*) echo ui/web ;;
     *) echo "${1%%/*}" ;;
   esac
 }
@@ -77,7 +80,7 @@ while IFS= read -r file; do
      ! [[ " $windows_allowed " == *" $module "* ]]; then
     fail "$file includes a Windows header: only $windows_allowed may"
   fi
-done < <(find . -name '*.h' -o -name '*.cpp' -o -name '*.in' | sed 's|^\./||' | sort)
+done < <(find . \( -name '*.h' -o -name '*.cpp' -o -name '*.in' \) | sed 's|^\./||' | sort)
 
 [ $status -eq 0 ] && echo "check-layers: ${#order[@]} modules, every include points down"
 exit $status

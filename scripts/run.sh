@@ -9,9 +9,36 @@
 # (build/run/quenvar.png) and closes the window; the command exits 0 when all of that worked.
 #
 # QUENVAR_BUILD_DIR chooses another build folder than build/win32.
+#
+# scripts/run.sh --web builds the page instead (build/web/src/app/quenvar.html, the WebAssembly
+# build) and opens it in a browser when there is a display. Without one it loads the page in
+# headless chromium, prints the texts, clicks "计算", prints them again and saves a screenshot
+# (build/run/quenvar-web.png). QUENVAR_WEB_BUILD_DIR chooses another folder than build/web.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+
+if [ "${1:-}" = --web ]; then
+  scripts/setup.sh web
+  build=${QUENVAR_WEB_BUILD_DIR:-build/web}
+  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-wasm32.cmake" \
+    -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+  cmake --build "$build" --target quenvar_page >/dev/null
+  page=$root/$build/src/app/quenvar.html
+  if [ -n "${DISPLAY:-}" ]; then
+    echo "Opening $page"
+    if command -v xdg-open >/dev/null 2>&1; then
+      exec xdg-open "$page"
+    fi
+    # chromium refuses to run as root inside its sandbox.
+    sandbox=()
+    [ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
+    exec chromium "${sandbox[@]}" "$page"
+  fi
+  echo "No display: loading $build/src/app/quenvar.html in headless chromium."
+  exec node tests/web/show.mjs "$page" build/run/quenvar-web.png
+fi
+
 build=${QUENVAR_BUILD_DIR:-build/win32}
 
 scripts/setup.sh

@@ -1,25 +1,38 @@
 #!/usr/bin/env bash
 # Installs what building and testing Quenvar needs on Debian 12, when it is missing.
-#   scripts/setup.sh            everything (native, Windows cross build, Wine, Xvfb)
+#   scripts/setup.sh            everything (native, Windows cross build, Wine, Xvfb, the page)
 #   scripts/setup.sh native     only the native build and its tests
+#   scripts/setup.sh web        the native build and the page (WebAssembly, chromium, Playwright)
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 native=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev clang
-        libclang-rt-14-dev libfast-float-dev libfmt-dev)
-windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wqy-microhei fonts-wine imagemagick python3
+        libclang-rt-14-dev libfast-float-dev libfmt-dev python3)
+windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wqy-microhei fonts-wine imagemagick
          locales unzip)
+# The page: clang for wasm32 with lld, wasi-libc and libc++; Node runs the module's tests and
+# Playwright; Debian's chromium is the browser (Playwright downloads none).
+web=(clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+     python3 nodejs chromium fonts-wqy-microhei)
 
+mode=${1:-all}
 want=("${native[@]}")
-[ "${1:-all}" = native ] || want+=("${windows[@]}")
+case "$mode" in
+  native) ;;
+  web) want+=("${web[@]}") ;;
+  *) want+=("${windows[@]}" "${web[@]}") ;;
+esac
 
 missing=()
 for pkg in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
 done
+# Debian's nodejs comes without npm (NodeSource's has it built in).
+if [ "$mode" != native ] && ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
 # The end-to-end tests run the program under a Chinese and an English locale (ANSI code pages 936
 # and 1252); the locales must be generated.
 locales_missing=()
-if [ "${1:-all}" != native ]; then
+if [ "$mode" != native ] && [ "$mode" != web ]; then
   for name in en_US zh_CN; do
     locale -a 2>/dev/null | grep -qx "$name.utf8" || locales_missing+=("$name.UTF-8")
   done
@@ -36,7 +49,18 @@ generate_locales() {
   locale-gen >/dev/null
 }
 
-[ ${#missing[@]} -eq 0 ] && [ ${#locales_missing[@]} -eq 0 ] && exit 0
+# The page's browser tests drive chromium with Playwright (playwright-core, no browser of its
+# own), at the version that tests/web/package-lock.json names.
+install_playwright() {
+  [ "$mode" = native ] && return 0
+  [ -f tests/web/node_modules/playwright-core/package.json ] && return 0
+  (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+}
+
+if [ ${#missing[@]} -eq 0 ] && [ ${#locales_missing[@]} -eq 0 ]; then
+  install_playwright
+  exit 0
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   if [ ${#missing[@]} -eq 0 ]; then
@@ -59,3 +83,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 generate_locales
+install_playwright

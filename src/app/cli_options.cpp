@@ -48,8 +48,8 @@ ParsedOptions parse_options(std::span<const char* const> args) {
       "option '--kind' needs one of u8, i16, i32, i64, f32, f64";
   auto set_mode = [&](Mode mode, std::string_view name) {
     if (mode_given) {
-      parsed.error = "option '" + std::string(name) + "': only one of --to-number, --to-text "
-                     "and --round may be given";
+      parsed.error = "option '" + std::string(name) + "': only one of --to-number, --to-text, "
+                     "--round and --exact may be given";
       return false;
     }
     mode_given = true;
@@ -73,6 +73,8 @@ ParsedOptions parse_options(std::span<const char* const> args) {
       if (!set_mode(Mode::to_number, arg)) return parsed;
     } else if (arg == "--to-text") {
       if (!set_mode(Mode::to_text, arg)) return parsed;
+    } else if (arg == "--exact") {
+      if (!set_mode(Mode::exact, arg)) return parsed;
     } else if (arg == "--round" || arg.starts_with("--round=")) {
       if (!set_mode(Mode::round, "--round")) return parsed;
       std::string_view value;

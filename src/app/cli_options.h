@@ -8,6 +8,7 @@
 //   {"--help", "--bogus"}    help: --help ends the reading of options
 //   {"--version"}            version, which ends the reading of options as well
 //   {"--round"}              error "option '--round' needs an integer"
+//   {"--exact"}              calculate, with the exact return beside the window's
 //   {"--to-text", "--round", "1"}   error: one mode at most
 //   {"--to-text", "--kind", "i16"}  to_text of 16-bit integers (also "--kind=i16")
 //   {"--to-text"}            to_text of Numbers: kind f64
@@ -20,7 +21,7 @@
 
 namespace cli {
 
-enum class Mode { calculate, to_number, to_text, round };
+enum class Mode { calculate, to_number, to_text, round, exact };
 
 // The kind of value that --to-text reads from each line: 8-bit unsigned, 16-, 32- and 64-bit
 // signed integers in decimal, a float or a Number by the hexadecimal digits of its bits.

@@ -1,7 +1,8 @@
 // quenvar-calc: the command-line companion of Quenvar. It runs the window's own Calculate handler
 // over the headless user-interface layer, line by line, and exposes the two conversions and the
 // rounding rule, so that batches of inputs can be computed and the conversions checked from
-// outside. Input and output are UTF-8 unless --gbk; see usage_text below.
+// outside; --exact puts the exact return (calc/exact_return.h) beside the window's. Input and
+// output are UTF-8 unless --gbk; see usage_text below.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -21,9 +22,11 @@
 #include "app/cli_lines.h"
 #include "app/cli_options.h"
 #include "app/version.h"
+#include "calc/exact_return.h"
 #include "calc/round_to_digits.h"
 #include "calc/calculator_fields.h"
 #include "form/calculator_form.h"
+#include "numtext/exact_decimal.h"
 #include "numtext/number_to_text.h"
 #include "numtext/text.h"
 #include "numtext/to_number.h"
@@ -43,6 +46,7 @@ SYNOPSIS
        quenvar-calc [--gbk] --to-number
        quenvar-calc [--gbk] --to-text [--kind KIND]
        quenvar-calc [--gbk] --round N
+       quenvar-calc [--gbk] --exact
        quenvar-calc --help
        quenvar-calc --version
 
@@ -67,8 +71,9 @@ DESCRIPTION
 
        A line that cannot be handled (not valid UTF-8, a character that GBK cannot hold, a
        NUL byte, a wrong number of fields, malformed hexadecimal digits, an integer that is
-       malformed or out of its kind's range) is reported on standard error with its line
-       number and produces no output line; the other lines are still handled.
+       malformed or out of its kind's range, a text beyond the limits of --exact) is reported
+       on standard error with its line number and produces no output line; the other lines
+       are still handled.
 
 OPTIONS
        --to-number
@@ -99,6 +104,36 @@ OPTIONS
               hundreds and so on), halves away from zero, as the calculator rounds its return.
               A NaN comes back with its quiet bit set, its sign and payload kept.
 
+       --exact
+              Each line holds the amount, the days and the rate as without a mode. Write three
+              columns separated by tabs: the return the window shows (the second column
+              without a mode), the exact return, and "=" or "!=".
+
+              The exact return is amount x rate / 100 / 365 x days computed exactly, as a
+              fraction of whole numbers, with no floating point: the texts are read as the
+              window reads them (full-width forms folded, leading white space skipped, an
+              optional sign, digits with an optional point, an optional exponent after E, e, D
+              or d; whatever follows is ignored; no number counts as 0), but with every digit,
+              and the rate is divided by 100 exactly rather than written with 13 digits and
+              read back. The result is rounded to two decimals, halves away from zero (a bank's
+              rule), and written in fixed notation with all its digits, without trailing zeros
+              after the point and without a point when the decimals are zero: "15.3", "2",
+              "-0.01"; any return that rounds to zero is "0".
+
+              "=" says that the two returns are the same number: the window's text, read as a
+              decimal, has the value of the exact return ("1e+013" and "10000000000000" are
+              equal; "12.35" and "12.34" are not). The window shows at most 13 significant
+              digits, so a longer exact return is "!=" unless its further digits are zeros;
+              the window's texts of infinities and not-a-numbers ("1.#INF", "-1.#IND") are
+              never equal.
+
+              Limits, so that no line takes much time or memory: a text with more than 100
+              significant digits, a text whose written exponent is beyond 10^15 either way
+              (unless its digits are all zeros), and an exact return of 10^300 or more in
+              magnitude (more than 300 digits before the point, as with an amount of 1e400)
+              are errors of their line. Small values are no error: an amount of 1e-400 gives
+              "0", and 1e-400 times 1e400 is 1.
+
        --gbk  Take input texts as GBK bytes and write output texts as GBK bytes, unconverted.
 
        -h, --help
@@ -107,8 +142,8 @@ OPTIONS
        --version
               Print the program's version and exit.
 
-       Only one of --to-number, --to-text and --round may be given, and --kind only with
-       --to-text.
+       Only one of --to-number, --to-text, --round and --exact may be given, and --kind only
+       with --to-text.
 
 EXIT STATUS
        0      Every line was handled.
@@ -135,6 +170,9 @@ EXAMPLES
 
        printf '3FF0147AE147AE14\n' | quenvar-calc --round 2
               3FF028F5C28F5C29
+
+       printf '18250\t69\t5.03\n' | quenvar-calc --exact
+              173.53  173.54  !=
 )";
 
 void write(std::FILE* stream, std::string_view bytes) noexcept {
@@ -180,6 +218,7 @@ class Batch {
       case cli::Mode::to_number: error = on_to_number(line); break;
       case cli::Mode::to_text: error = on_to_text(line); break;
       case cli::Mode::round: error = on_round(line); break;
+      case cli::Mode::exact: error = on_exact(line); break;
     }
     if (!error.empty()) {
       report(number, error);
@@ -218,7 +257,8 @@ class Batch {
     out_.append(digits.data(), digits.size());
   }
 
-  std::string_view on_calculate(std::string_view line) {
+  // The three texts of a calculation line into texts_ (amount, days, rate), as Text bytes.
+  std::string_view read_fields(std::string_view line) {
     const std::size_t tab1 = line.find('\t');
     const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
     if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos) {
@@ -232,17 +272,64 @@ class Batch {
                                         line.substr(tab2 + 1)};
     for (int i = 0; i < 3; ++i)
       if (std::string_view error = to_text_bytes(fields[i], texts_[i]); !error.empty()) return error;
+    return {};
+  }
 
+  // The texts of texts_ typed into the window and 计算 clicked.
+  void click_calculate() {
     ui::headless::set_text(calc::amount_box, texts_[0].c_str());
     ui::headless::set_text(calc::days_box, texts_[1].c_str());
     ui::headless::set_text(calc::rate_box, texts_[2].c_str());
     ui::headless::click(form::calculate_button);
+  }
 
+  std::string_view on_calculate(std::string_view line) {
+    if (std::string_view error = read_fields(line); !error.empty()) return error;
+    click_calculate();
     if (std::string_view error = append_text(ui::headless::text(calc::rate_fraction_box));
         !error.empty())
       return error;
     out_ += '\t';
     return append_text(ui::headless::text(calc::result_box));
+  }
+
+  // The window's return, the exact return and whether the two have the same value.
+  std::string_view on_exact(std::string_view line) {
+    if (std::string_view error = read_fields(line); !error.empty()) return error;
+    const calc::ExactReturn exact = calc::exact_return(texts_[0], texts_[1], texts_[2]);
+    if (exact.status != calc::ExactReturn::Status::ok) return exact_message(exact);
+    click_calculate();
+    const std::string shown = ui::headless::text(calc::result_box);
+    if (std::string_view error = append_text(shown); !error.empty()) return error;
+    out_ += '\t';
+    out_ += exact.view();
+    out_ += calc::same_value(shown, exact) ? "\t=" : "\t!=";
+    return {};
+  }
+
+  std::string_view exact_message(const calc::ExactReturn& exact) {
+    constexpr std::string_view names[3] = {"the amount", "the number of days", "the rate"};
+    const std::string_view name = names[static_cast<int>(exact.field)];
+    message_.clear();
+    switch (exact.status) {
+      case calc::ExactReturn::Status::ok:
+        break;
+      case calc::ExactReturn::Status::too_many_digits:
+        message_.append(name).append(" has more than ")
+            .append(std::to_string(numtext::exact_digits_max))
+            .append(" significant digits, more than --exact reads");
+        break;
+      case calc::ExactReturn::Status::exponent_out_of_range:
+        message_.append("the exponent of ").append(name)
+            .append(" is beyond 10^15 in magnitude, more than --exact reads");
+        break;
+      case calc::ExactReturn::Status::too_large:
+        message_.append("the exact return has more than ")
+            .append(std::to_string(calc::exact_return_integer_digits_max))
+            .append(" digits before the point, more than --exact writes");
+        break;
+    }
+    return message_;
   }
 
   std::string_view on_to_number(std::string_view line) {
@@ -339,7 +426,8 @@ int main(int argc, char** argv) {
   }
 
   ui::init_ui_layer();
-  if (parsed.options.mode == cli::Mode::calculate) ui::load_window(form::calculator_form());
+  if (parsed.options.mode == cli::Mode::calculate || parsed.options.mode == cli::Mode::exact)
+    ui::load_window(form::calculator_form());
 
   Batch batch(parsed.options);
   cli::LineReader reader(stdin);  // borrowed stream

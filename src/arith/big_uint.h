@@ -1,19 +1,25 @@
 #pragma once
 // Exact unsigned big integers on the stack, usable in constant expressions: the one big integer
-// of the code base. It builds the power tables at compile time (arith/pow10.h) and finds the
-// exact digits of a Number at run time (numtext's truncated_digits_exact).
+// of the code base. It builds the power tables at compile time (arith/pow10.h), finds the exact
+// digits of a Number at run time (numtext's truncated_digits_exact) and computes the exact
+// return (calc/exact_return.h).
 //
-// BigUint<Capacity> holds an integer of up to Capacity 32-bit limbs, least significant first.
-// Every operation is constexpr and noexcept and allocates nothing. Bits that would not fit the
-// capacity are dropped and lost() reports it; callers size the capacity so that this never
-// happens (the tests check lost()).
+// BigUint<Capacity> holds an integer of up to Capacity 32-bit limbs, least significant first:
+// multiply by a small factor, a power of five or another BigUint, shift, add, subtract, compare
+// and read bits; divide with remainder by a small divisor, a power of ten or another BigUint;
+// read and write decimal digits. Every operation is constexpr and noexcept and allocates
+// nothing. Bits that would not fit the capacity are dropped and lost() reports it; callers size
+// the capacity so that this never happens (the tests check lost()).
 //
 //   BigUint<8> a(1000);
 //   a.mul_pow5(3);                  // 125000
 //   a.shift_left(4);                // 2000000
-//   a.divide_small(7);              // 285714, remainder 2 returned
+//   a.div_small(7);                 // 285714, remainder 2 returned
 //   a.div_pow10(3);                 // 285
 //   a.bits64(0) == 285, a.bit_length() == 9
+//   BigUint<4> b(1000000007);  b.mul_add_small(1000, 5)  ->  1000000007005
+//   BigUint<8>::pow10(20).to_decimal(out) == 21, out == "100000000000000000000"
+//   divide(BigUint<4>(100), BigUint<4>(7), q, r)  ->  q == 14, r == 2
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +49,16 @@ class BigUint {
     r.mul_pow5(n);
     return r;
   }
+
+  // 10^n = 5^n × 2^n.
+  [[nodiscard]] static constexpr BigUint pow10(std::size_t n) noexcept {
+    BigUint r = pow5(n);
+    r.shift_left(n);
+    return r;
+  }
+
+  // The most decimal digits a value can have: a limb holds less than 10 of them.
+  static constexpr std::size_t max_decimal_digits = Capacity * 10;
 
   [[nodiscard]] constexpr bool is_zero() const noexcept { return size_ == 0; }
   [[nodiscard]] constexpr bool lost() const noexcept { return lost_; }
@@ -101,24 +117,82 @@ class BigUint {
     if (n != 0) mul_small(five_pow[n]);
   }
 
-  // *this = floor(*this / divisor) for a nonzero divisor; returns the remainder.
-  constexpr std::uint32_t divide_small(std::uint32_t divisor) noexcept {
-    std::uint64_t remainder = 0;
+  // *this = *this × factor + addend: decimal digits fed in, up to nine at a time.
+  constexpr void mul_add_small(std::uint32_t factor, std::uint32_t addend) noexcept {
+    std::uint64_t carry = addend;
+    for (std::size_t i = 0; i < size_; ++i) {
+      const std::uint64_t t = static_cast<std::uint64_t>(limb_[i]) * factor + carry;
+      limb_[i] = static_cast<std::uint32_t>(t);
+      carry = t >> 32;
+    }
+    if (carry != 0) push(static_cast<std::uint32_t>(carry));
+    trim();
+  }
+
+  // *this = *this div divisor; returns *this mod divisor. divisor != 0.
+  constexpr std::uint32_t div_small(std::uint32_t divisor) noexcept {
+    std::uint64_t rest = 0;
     for (std::size_t i = size_; i-- > 0;) {
-      const std::uint64_t part = remainder << 32 | limb_[i];
-      limb_[i] = static_cast<std::uint32_t>(part / divisor);
-      remainder = part % divisor;
+      const std::uint64_t t = (rest << 32) | limb_[i];
+      limb_[i] = static_cast<std::uint32_t>(t / divisor);
+      rest = t % divisor;
     }
     trim();
-    return static_cast<std::uint32_t>(remainder);
+    return static_cast<std::uint32_t>(rest);
   }
 
   // *this = floor(*this / 10^n), nine digits at a time.
   constexpr void div_pow10(std::size_t n) noexcept {
     constexpr std::uint32_t ten_pow[10] = {1,      10,      100,      1000,      10000,
                                            100000, 1000000, 10000000, 100000000, 1000000000};
-    for (; n >= 9; n -= 9) divide_small(ten_pow[9]);
-    if (n != 0) divide_small(ten_pow[n]);
+    for (; n >= 9; n -= 9) div_small(ten_pow[9]);
+    if (n != 0) div_small(ten_pow[n]);
+  }
+
+  // quotient = dividend div divisor and remainder = dividend mod divisor, by binary long
+  // division: one shift and at most one subtraction per bit of the dividend. divisor != 0;
+  // the remainder needs one bit more than the divisor has, or lost() says it was cut.
+  friend constexpr void divide(const BigUint& dividend, const BigUint& divisor, BigUint& quotient,
+                               BigUint& remainder) noexcept {
+    BigUint q;
+    BigUint rest;
+    for (std::size_t i = dividend.bit_length(); i-- > 0;) {
+      rest.shift_left(1);
+      if (dividend.bit(i)) {
+        if (rest.size_ == 0) rest.size_ = 1;
+        rest.limb_[0] |= 1u;
+      }
+      if (compare(rest, divisor) >= 0) {
+        rest.sub(divisor);
+        if (q.size_ <= i / 32) q.size_ = i / 32 + 1;
+        q.limb_[i / 32] |= std::uint32_t{1} << (i % 32);
+      }
+    }
+    q.lost_ = dividend.lost_ || divisor.lost_;
+    rest.lost_ = rest.lost_ || q.lost_;
+    quotient = q;
+    remainder = rest;
+  }
+
+  // Writes the decimal digits of the value, "0" for zero, into out (max_decimal_digits bytes,
+  // no terminator) and returns their number.
+  constexpr std::size_t to_decimal(char* out) const noexcept {
+    BigUint rest = *this;
+    std::size_t n = 0;
+    do {  // nine digits at a time from the low end, reversed at the end
+      std::uint32_t chunk = rest.div_small(1000000000);
+      const int width = rest.is_zero() ? 1 : 9;  // the leading chunk without its leading zeros
+      for (int i = 0; i < width || chunk != 0; ++i) {
+        out[n++] = static_cast<char>('0' + chunk % 10);
+        chunk /= 10;
+      }
+    } while (!rest.is_zero());
+    for (std::size_t i = 0, j = n - 1; i < j; ++i, --j) {
+      const char t = out[i];
+      out[i] = out[j];
+      out[j] = t;
+    }
+    return n;
   }
 
   constexpr void mul(const BigUint& other) noexcept {

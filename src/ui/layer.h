@@ -1,7 +1,9 @@
 #pragma once
-// The user-interface layer's operations that the program's own code calls. Two implementations
-// stand behind these declarations: the Win32 layer (the Windows program) and the headless layer
-// (ui/headless.h: tests and the command-line companion). A program links exactly one.
+// The user-interface layer's operations that the program's own code calls. Three implementations
+// stand behind these declarations: the Win32 layer (ui/win32/: the Windows program), the web
+// layer (ui/web/: the page) and the headless layer (ui/headless/: tests and the command-line
+// companion). A program links exactly one; release_text is the same in all of them
+// (ui/core/texts.cpp).
 #include <cstddef>
 
 #include "ui/form_types.h"

@@ -5,9 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "arith/pow10.h"
 #include "numtext/detail/extended80.h"
+#include "xorshift.h"
 
 namespace {
 
@@ -60,7 +63,7 @@ TEST(BigUint, DivisionBySmallNumbersAndPowersOfTen) {
   a.mul_pow5(3);
   EXPECT_EQ(a.bits64(0), 125000u);
   a.shift_left(4);
-  EXPECT_EQ(a.divide_small(7), 2u);  // 2000000 = 7 · 285714 + 2
+  EXPECT_EQ(a.div_small(7), 2u);  // 2000000 = 7 · 285714 + 2
   EXPECT_EQ(a.bits64(0), 285714u);
   a.div_pow10(3);
   EXPECT_EQ(a.bits64(0), 285u);
@@ -79,7 +82,7 @@ TEST(BigUint, DivisionBySmallNumbersAndPowersOfTen) {
     EXPECT_LE(compare(low, x), 0) << n;
     EXPECT_GT(compare(high, x), 0) << n;
   }
-  EXPECT_EQ(Big(0).divide_small(3), 0u);
+  EXPECT_EQ(Big(0).div_small(3), 0u);
 }
 
 TEST(BigUint, CapacityLossIsReported) {
@@ -94,6 +97,134 @@ TEST(BigUint, CapacityLossIsReported) {
   Small c = Small::pow2(120);
   c.shift_left(8);
   EXPECT_TRUE(c.lost());
+}
+
+std::string decimal(const Big& value) {
+  std::string out(Big::max_decimal_digits, '?');
+  out.resize(value.to_decimal(out.data()));
+  return out;
+}
+
+Big from_decimal(std::string_view digits) {
+  Big value;
+  for (const char c : digits) value.mul_add_small(10, static_cast<std::uint32_t>(c - '0'));
+  return value;
+}
+
+TEST(BigUint, DecimalDigits) {
+  // Values around the nine-digit chunks of to_decimal and the 32-bit limbs.
+  const std::string_view texts[] = {"0",
+                                    "7",
+                                    "999999999",
+                                    "1000000000",
+                                    "1000000001",
+                                    "4294967295",
+                                    "4294967296",
+                                    "18446744073709551615",
+                                    "18446744073709551616",
+                                    "1000000000000000000000000000",
+                                    "1000000000000000000000000007",
+                                    "123456789000000000123456789000000000"};
+  for (const std::string_view text : texts) EXPECT_EQ(decimal(from_decimal(text)), text);
+  EXPECT_EQ(decimal(Big::pow10(0)), "1");
+  EXPECT_EQ(decimal(Big::pow10(20)), "100000000000000000000");
+  EXPECT_EQ(decimal(Big::pow10(300)), "1" + std::string(300, '0'));
+  EXPECT_EQ(compare(from_decimal("18446744073709551616"), Big::pow2(64)), 0);
+
+  Big a(1000000007);
+  a.mul_add_small(1000, 5);
+  EXPECT_EQ(decimal(a), "1000000007005");
+  EXPECT_EQ(a.div_small(1000), 5u);
+  EXPECT_EQ(decimal(a), "1000000007");
+  Big z;
+  z.mul_add_small(10, 0);
+  EXPECT_TRUE(z.is_zero());
+  EXPECT_EQ(z.div_small(7), 0u);
+  EXPECT_TRUE(z.is_zero());
+}
+
+// Division and decimal digits work in constant expressions too.
+static_assert([] {
+  arith::BigUint<4> q;
+  arith::BigUint<4> r;
+  divide(arith::BigUint<4>::pow10(20), arith::BigUint<4>(36500), q, r);
+  char digits[40] = {};
+  const std::size_t n = q.to_decimal(digits);
+  return n == 16 && digits[0] == '2' && digits[14] == '6' && r.bits64(0) == 10000 &&
+         q.div_small(1000) == 260;  // 2739726027397260 rest 10000
+}());
+
+TEST(BigUint, DivisionWithRemainder) {
+  struct Case {
+    std::uint64_t dividend;
+    std::uint64_t divisor;
+  };
+  const Case cases[] = {{100, 7},
+                        {0, 5},
+                        {6, 7},
+                        {7, 7},
+                        {36500, 36500},
+                        {0xFFFFFFFFFFFFFFFF, 1},
+                        {0xFFFFFFFFFFFFFFFF, 0xFFFFFFFF},
+                        {0xFFFFFFFFFFFFFFFF, 0x100000000},
+                        {0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF},
+                        {0x8000000000000000, 0x8000000000000001}};
+  for (const Case& c : cases) {
+    Big q;
+    Big r;
+    divide(Big(c.dividend), Big(c.divisor), q, r);
+    EXPECT_EQ(q.bits64(0), c.dividend / c.divisor) << c.dividend << " / " << c.divisor;
+    EXPECT_EQ(r.bits64(0), c.dividend % c.divisor) << c.dividend << " / " << c.divisor;
+    EXPECT_LE(q.limbs(), 2u);
+    if (c.divisor <= 0xFFFFFFFF) {
+      Big d(c.dividend);
+      EXPECT_EQ(d.div_small(static_cast<std::uint32_t>(c.divisor)), c.dividend % c.divisor);
+      EXPECT_EQ(d.bits64(0), c.dividend / c.divisor);
+    }
+  }
+
+  // Many limbs: q × b + r divided by b gives back q and r, for r < b.
+  numtext_tests::Random random{0x5DEECE66D};
+  for (int round = 0; round < 2000; ++round) {
+    auto random_big = [&](int limbs) {
+      Big v;
+      for (int i = 0; i < limbs; ++i) {
+        v.mul_add_small(0xFFFFFFFF, static_cast<std::uint32_t>(random.next()));
+      }
+      return v;
+    };
+    const Big b = random_big(random.in(1, 12));
+    if (b.is_zero()) continue;
+    const Big q = random_big(random.in(0, 12));
+    Big r = random_big(random.in(0, 12));
+    Big dummy;
+    divide(r, b, dummy, r);  // r mod b, itself a division checked by the identity below
+    Big a = q;
+    a.mul(b);
+    a.add(r);
+    Big q2;
+    Big r2;
+    divide(a, b, q2, r2);
+    ASSERT_EQ(compare(q2, q), 0) << round;
+    ASSERT_EQ(compare(r2, r), 0) << round;
+    ASSERT_LT(compare(r2, b), 0) << round;
+    ASSERT_FALSE(q2.lost() || r2.lost());
+  }
+
+  // Decimal: 10^300 + 12345 by 36500 × 10^100.
+  Big a = Big::pow10(300);
+  a.add(Big(12345));
+  Big b = Big::pow10(100);
+  b.mul_small(36500);
+  Big q;
+  Big r;
+  divide(a, b, q, r);
+  // Expected digits from Python's integers.
+  EXPECT_EQ(decimal(q),
+            "273972602739726027397260273972602739726027397260273972602739726027397260"
+            "273972602739726027397260273972602739726027397260273972602739726027397260"
+            "2739726027397260273972602739726027397260273972602739");
+  EXPECT_EQ(decimal(r), "265" + std::string(97, '0') + "12345");
 }
 
 // Expected values from an independent rational-arithmetic model.

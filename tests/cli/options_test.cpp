@@ -38,6 +38,8 @@ TEST(Options, Accepted) {
       {{"--round=0"}, Mode::round, 0, false, false},
       {{"--round=-2147483648"}, Mode::round, -2147483647 - 1, false, false},
       {{"--round", "2147483647", "--gbk"}, Mode::round, 2147483647, true, false},
+      {{"--exact"}, Mode::exact, 0, false, false},
+      {{"--gbk", "--exact"}, Mode::exact, 0, true, false},
       {{"--help"}, Mode::calculate, 0, false, true},
       {{"-h"}, Mode::calculate, 0, false, true},
       {{"--help", "--bogus"}, Mode::calculate, 0, false, true},  // --help ends the options
@@ -103,6 +105,11 @@ TEST(Options, Refused) {
       {{"--to-text", "--round", "1"}, "only one of"},
       {{"--round", "1", "--round", "2"}, "only one of"},
       {{"--to-number", "--to-number"}, "only one of"},
+      {{"--exact", "--to-number"}, "option '--to-number': only one of"},
+      {{"--round", "2", "--exact"}, "option '--exact': only one of --to-number, --to-text, "
+                                    "--round and --exact may be given"},
+      {{"--exact", "--exact"}, "only one of"},
+      {{"--exact=1"}, "unknown option '--exact=1'"},
       {{"input.txt"}, "unexpected argument 'input.txt'"},
       {{"-"}, "unexpected argument '-'"},
       {{"--bogus", "--help"}, "unknown option '--bogus'"},

@@ -112,7 +112,8 @@ double full_conversion(const ScanResult& scan) {
   if (scan.n_high == 0 && scan.n_low == 0) return scan.negative ? -0.0 : 0.0;
   Extended80 v{false, static_cast<std::uint16_t>(numtext::extended_scale), scan.n_high, scan.n_low};
   while ((v.significand_high & 0x8000) == 0) {
-    v.significand_high = static_cast<std::uint16_t>(v.significand_high << 1 | v.significand_low >> 63);
+    v.significand_high = static_cast<std::uint16_t>(std::uint64_t{v.significand_high} << 1 |
+                                                   v.significand_low >> 63);
     v.significand_low <<= 1;
     --v.exponent;
   }

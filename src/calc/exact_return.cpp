@@ -1,0 +1,148 @@
+#include "calc/exact_return.h"
+
+#include "arith/big_uint.h"
+
+namespace calc {
+namespace {
+
+using numtext::ExactDecimal;
+using numtext::ExactStatus;
+
+// 1280 bits: the largest integer formed is below 10^310 (about 2^1030), and a remainder
+// doubled for the tie test is below twice a divisor of at most 10^300.
+using Big = arith::BigUint<40>;
+
+// Days per year times the percent divisor.
+constexpr std::uint32_t kDivisor = 36500;
+
+// Returns below 10^2 / 36500 round to 0; those of 10^(m-3) / 36500 >= 10^300 are too large.
+constexpr std::int64_t kZeroUpTo = 2;
+constexpr std::int64_t kTooLargeFrom = 308;
+
+Big from_digits(std::string_view digits) noexcept {
+  Big value;
+  while (!digits.empty()) {
+    const std::size_t n = digits.size() < 9 ? digits.size() : 9;
+    std::uint32_t chunk = 0;
+    std::uint32_t scale = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+      chunk = chunk * 10 + static_cast<std::uint32_t>(digits[i] - '0');
+      scale *= 10;
+    }
+    value.mul_add_small(scale, chunk);
+    digits.remove_prefix(n);
+  }
+  return value;
+}
+
+ExactReturn with_status(ExactReturn::Status status,
+                        ExactField field = ExactField::amount) noexcept {
+  ExactReturn r;
+  r.status = status;
+  r.field = field;
+  return r;
+}
+
+ExactReturn zero() noexcept {
+  ExactReturn r;
+  r.text[0] = '0';
+  r.length = 1;
+  return r;
+}
+
+}  // namespace
+
+ExactReturn exact_return(std::string_view amount, std::string_view days,
+                         std::string_view rate) noexcept {
+  return exact_return(numtext::scan_exact_decimal(amount), numtext::scan_exact_decimal(days),
+                      numtext::scan_exact_decimal(rate));
+}
+
+ExactReturn exact_return(const ExactDecimal& amount, const ExactDecimal& days,
+                         const ExactDecimal& rate) noexcept {
+  const ExactDecimal* const texts[3] = {&amount, &days, &rate};
+  constexpr ExactField fields[3] = {ExactField::amount, ExactField::days, ExactField::rate};
+  for (int i = 0; i < 3; ++i) {
+    switch (texts[i]->status) {
+      case ExactStatus::ok: break;
+      case ExactStatus::too_many_digits:
+        return with_status(ExactReturn::Status::too_many_digits, fields[i]);
+      case ExactStatus::exponent_out_of_range:
+        return with_status(ExactReturn::Status::exponent_out_of_range, fields[i]);
+    }
+  }
+  if (amount.count == 0 || days.count == 0 || rate.count == 0) return zero();
+
+  // Each value of n digits and exponent X lies in [10^(n-1+X), 10^(n+X)), so the product of the
+  // three in [10^(m-3), 10^m). The exponents are below 10^15 plus a text's length in magnitude:
+  // the sums cannot overflow.
+  std::int64_t m = 0;
+  std::int64_t x = 0;
+  for (const ExactDecimal* t : texts) {
+    m += static_cast<std::int64_t>(t->count) + t->exponent;
+    x += t->exponent;
+  }
+  if (m <= kZeroUpTo) return zero();
+  if (m >= kTooLargeFrom) return with_status(ExactReturn::Status::too_large);
+
+  // In cents: |return| × 100 = N × 10^k / 36500 with k = X + 2. Here 3 <= m <= 307 and N has at
+  // most 300 digits, so for k >= 0 the dividend is below 10^(m+2), and for k < 0 the divisor is
+  // 36500 × 10^-k with -k <= 300 - 5.
+  Big dividend = from_digits(amount.significand());
+  dividend.mul(from_digits(days.significand()));
+  dividend.mul(from_digits(rate.significand()));
+  Big divisor(kDivisor);
+  const std::int64_t k = x + 2;
+  if (k >= 0) {
+    dividend.mul(Big::pow10(static_cast<std::size_t>(k)));
+  } else {
+    divisor.mul(Big::pow10(static_cast<std::size_t>(-k)));
+  }
+  Big cents;
+  Big rest;
+  divide(dividend, divisor, cents, rest);
+  rest.shift_left(1);
+  if (compare(rest, divisor) >= 0) cents.add(Big(1));  // a half or more: away from zero
+
+  if (compare(cents, Big::pow10(exact_return_integer_digits_max + 2)) >= 0) {
+    return with_status(ExactReturn::Status::too_large);
+  }
+  if (cents.is_zero()) return zero();
+
+  // cents has at most 302 digits: the integer part, then the two decimals without trailing zeros.
+  char digits[Big::max_decimal_digits];
+  const std::size_t n = cents.to_decimal(digits);
+  ExactReturn r;
+  std::size_t length = 0;
+  const bool negative = (amount.negative != days.negative) != rate.negative;
+  if (negative) r.text[length++] = '-';
+  if (n <= 2) {
+    r.text[length++] = '0';
+  } else {
+    for (std::size_t i = 0; i < n - 2; ++i) r.text[length++] = digits[i];
+  }
+  const char tenths = n >= 2 ? digits[n - 2] : '0';
+  const char hundredths = digits[n - 1];
+  if (tenths != '0' || hundredths != '0') {
+    r.text[length++] = '.';
+    r.text[length++] = tenths;
+    if (hundredths != '0') r.text[length++] = hundredths;
+  }
+  r.text[length] = '\0';
+  r.length = length;
+  return r;
+}
+
+bool same_value(std::string_view shown, const ExactReturn& exact) noexcept {
+  if (exact.status != ExactReturn::Status::ok) return false;
+  const ExactDecimal window = numtext::scan_exact_decimal(shown);
+  if (window.status != ExactStatus::ok || !window.has_digits || window.end != shown.size()) {
+    return false;
+  }
+  const ExactDecimal ours = numtext::scan_exact_decimal(exact.view());
+  if (window.count == 0 || ours.count == 0) return window.count == ours.count;
+  return window.negative == ours.negative && window.exponent == ours.exponent &&
+         window.significand() == ours.significand();
+}
+
+}  // namespace calc
