@@ -37,87 +37,97 @@ bool option_value(std::span<const char* const> args, std::size_t& i, std::string
   return true;
 }
 
+// The reading of one command line: each option in turn, until the first error.
+class Reader {
+ public:
+  explicit Reader(std::span<const char* const> args) noexcept : args_(args) {}
+
+  ParsedOptions read() {
+    for (i_ = 0; i_ < args_.size(); ++i_) {
+      const std::string_view arg = args_[i_] != nullptr ? args_[i_] : "";
+      if (arg == "--help" || arg == "-h") {
+        parsed_.options.help = true;
+        return parsed_;
+      }
+      if (arg == "--version") {
+        parsed_.options.version = true;
+        return parsed_;
+      }
+      if (!option(arg)) return parsed_;
+    }
+    if (kind_given_ && parsed_.options.mode != Mode::to_text) {
+      parsed_.error = "option '--kind' needs --to-text: only --to-text reads other kinds of value";
+    }
+    return parsed_;
+  }
+
+ private:
+  static constexpr std::string_view kind_needed =
+      "option '--kind' needs one of u8, i16, i32, i64, f32, f64";
+
+  // One option; false (with the error set) when the command line is wrong.
+  bool option(std::string_view arg) {
+    if (arg == "--gbk") {
+      parsed_.options.gbk = true;
+      return true;
+    }
+    if (arg == "--to-number") return set_mode(Mode::to_number, arg);
+    if (arg == "--to-text") return set_mode(Mode::to_text, arg);
+    if (arg == "--exact") return set_mode(Mode::exact, arg);
+    if (arg == "--round" || arg.starts_with("--round=")) return round();
+    if (arg == "--kind" || arg.starts_with("--kind=")) return kind();
+    if (arg.starts_with("-") && arg.size() > 1) return fail("unknown option '" + std::string(arg) + "'");
+    return fail("unexpected argument '" + std::string(arg) + "': input comes from stdin");
+  }
+
+  bool set_mode(Mode mode, std::string_view name) {
+    if (mode_given_) {
+      return fail("option '" + std::string(name) + "': only one of --to-number, --to-text, "
+                  "--round and --exact may be given");
+    }
+    mode_given_ = true;
+    parsed_.options.mode = mode;
+    return true;
+  }
+
+  bool round() {
+    if (!set_mode(Mode::round, "--round")) return false;
+    std::string_view value;
+    if (!option_value(args_, i_, "--round", value)) return fail("option '--round' needs an integer");
+    const std::optional<std::int64_t> digits = parse_integer(value, INT32_MIN, INT32_MAX);
+    if (!digits) {
+      return fail("option '--round' needs an integer from -2147483648 to 2147483647, not '" +
+                  std::string(value) + "'");
+    }
+    parsed_.options.digits = static_cast<std::int32_t>(*digits);
+    return true;
+  }
+
+  bool kind() {
+    if (kind_given_) return fail("option '--kind' may be given only once");
+    kind_given_ = true;
+    std::string_view value;
+    if (!option_value(args_, i_, "--kind", value)) return fail(std::string(kind_needed));
+    const std::optional<Kind> kind = parse_kind(value);
+    if (!kind) return fail(std::string(kind_needed) + ", not '" + std::string(value) + "'");
+    parsed_.options.kind = *kind;
+    return true;
+  }
+
+  bool fail(std::string message) {
+    parsed_.error = std::move(message);
+    return false;
+  }
+
+  std::span<const char* const> args_;
+  std::size_t i_ = 0;  // the argument being read
+  ParsedOptions parsed_;
+  bool mode_given_ = false;
+  bool kind_given_ = false;
+};
+
 }  // namespace
 
-ParsedOptions parse_options(std::span<const char* const> args) {
-  ParsedOptions parsed;
-  Options& options = parsed.options;
-  bool mode_given = false;
-  bool kind_given = false;
-  constexpr std::string_view kind_needed =
-      "option '--kind' needs one of u8, i16, i32, i64, f32, f64";
-  auto set_mode = [&](Mode mode, std::string_view name) {
-    if (mode_given) {
-      parsed.error = "option '" + std::string(name) + "': only one of --to-number, --to-text, "
-                     "--round and --exact may be given";
-      return false;
-    }
-    mode_given = true;
-    options.mode = mode;
-    return true;
-  };
-
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i] != nullptr ? args[i] : "";
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-      return parsed;
-    }
-    if (arg == "--version") {
-      options.version = true;
-      return parsed;
-    }
-    if (arg == "--gbk") {
-      options.gbk = true;
-    } else if (arg == "--to-number") {
-      if (!set_mode(Mode::to_number, arg)) return parsed;
-    } else if (arg == "--to-text") {
-      if (!set_mode(Mode::to_text, arg)) return parsed;
-    } else if (arg == "--exact") {
-      if (!set_mode(Mode::exact, arg)) return parsed;
-    } else if (arg == "--round" || arg.starts_with("--round=")) {
-      if (!set_mode(Mode::round, "--round")) return parsed;
-      std::string_view value;
-      if (!option_value(args, i, "--round", value)) {
-        parsed.error = "option '--round' needs an integer";
-        return parsed;
-      }
-      const std::optional<std::int64_t> digits = parse_integer(value, INT32_MIN, INT32_MAX);
-      if (!digits) {
-        parsed.error = "option '--round' needs an integer from -2147483648 to 2147483647, not '" +
-                       std::string(value) + "'";
-        return parsed;
-      }
-      options.digits = static_cast<std::int32_t>(*digits);
-    } else if (arg == "--kind" || arg.starts_with("--kind=")) {
-      if (kind_given) {
-        parsed.error = "option '--kind' may be given only once";
-        return parsed;
-      }
-      kind_given = true;
-      std::string_view value;
-      if (!option_value(args, i, "--kind", value)) {
-        parsed.error = std::string(kind_needed);
-        return parsed;
-      }
-      const std::optional<Kind> kind = parse_kind(value);
-      if (!kind) {
-        parsed.error = std::string(kind_needed) + ", not '" + std::string(value) + "'";
-        return parsed;
-      }
-      options.kind = *kind;
-    } else if (arg.starts_with("-") && arg.size() > 1) {
-      parsed.error = "unknown option '" + std::string(arg) + "'";
-      return parsed;
-    } else {
-      parsed.error = "unexpected argument '" + std::string(arg) + "': input comes from stdin";
-      return parsed;
-    }
-  }
-  if (kind_given && options.mode != Mode::to_text) {
-    parsed.error = "option '--kind' needs --to-text: only --to-text reads other kinds of value";
-  }
-  return parsed;
-}
+ParsedOptions parse_options(std::span<const char* const> args) { return Reader(args).read(); }
 
 }  // namespace cli

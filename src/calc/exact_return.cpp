@@ -13,11 +13,11 @@ using numtext::ExactStatus;
 using Big = arith::BigUint<40>;
 
 // Days per year times the percent divisor.
-constexpr std::uint32_t kDivisor = 36500;
+constexpr std::uint32_t divisor_per_year = 36500;
 
 // Returns below 10^2 / 36500 round to 0; those of 10^(m-3) / 36500 >= 10^300 are too large.
-constexpr std::int64_t kZeroUpTo = 2;
-constexpr std::int64_t kTooLargeFrom = 308;
+constexpr std::int64_t zero_up_to = 2;
+constexpr std::int64_t too_large_from = 308;
 
 Big from_digits(std::string_view digits) noexcept {
   Big value;
@@ -58,9 +58,10 @@ ExactReturn exact_return(std::string_view amount, std::string_view days,
                       numtext::scan_exact_decimal(rate));
 }
 
-ExactReturn exact_return(const ExactDecimal& amount, const ExactDecimal& days,
-                         const ExactDecimal& rate) noexcept {
-  const ExactDecimal* const texts[3] = {&amount, &days, &rate};
+namespace {
+
+// The first text at fault, in the order amount, days, rate; ok when there is none.
+ExactReturn first_fault(const ExactDecimal* const (&texts)[3]) noexcept {
   constexpr ExactField fields[3] = {ExactField::amount, ExactField::days, ExactField::rate};
   for (int i = 0; i < 3; ++i) {
     switch (texts[i]->status) {
@@ -71,27 +72,18 @@ ExactReturn exact_return(const ExactDecimal& amount, const ExactDecimal& days,
         return with_status(ExactReturn::Status::exponent_out_of_range, fields[i]);
     }
   }
-  if (amount.count == 0 || days.count == 0 || rate.count == 0) return zero();
+  return with_status(ExactReturn::Status::ok);
+}
 
-  // Each value of n digits and exponent X lies in [10^(n-1+X), 10^(n+X)), so the product of the
-  // three in [10^(m-3), 10^m). The exponents are below 10^15 plus a text's length in magnitude:
-  // the sums cannot overflow.
-  std::int64_t m = 0;
-  std::int64_t x = 0;
-  for (const ExactDecimal* t : texts) {
-    m += static_cast<std::int64_t>(t->count) + t->exponent;
-    x += t->exponent;
-  }
-  if (m <= kZeroUpTo) return zero();
-  if (m >= kTooLargeFrom) return with_status(ExactReturn::Status::too_large);
-
-  // In cents: |return| × 100 = N × 10^k / 36500 with k = X + 2. Here 3 <= m <= 307 and N has at
-  // most 300 digits, so for k >= 0 the dividend is below 10^(m+2), and for k < 0 the divisor is
-  // 36500 × 10^-k with -k <= 300 - 5.
+// |return| × 100 rounded, halves up: N × 10^k / 36500 with k = X + 2 (X the sum of the three
+// exponents). Here 3 <= m <= 307 and N has at most 300 digits, so for k >= 0 the dividend is
+// below 10^(m+2), and for k < 0 the divisor is 36500 × 10^-k with -k <= 300 - 5.
+Big rounded_cents(const ExactDecimal& amount, const ExactDecimal& days, const ExactDecimal& rate,
+                  std::int64_t x) noexcept {
   Big dividend = from_digits(amount.significand());
   dividend.mul(from_digits(days.significand()));
   dividend.mul(from_digits(rate.significand()));
-  Big divisor(kDivisor);
+  Big divisor(divisor_per_year);
   const std::int64_t k = x + 2;
   if (k >= 0) {
     dividend.mul(Big::pow10(static_cast<std::size_t>(k)));
@@ -103,18 +95,16 @@ ExactReturn exact_return(const ExactDecimal& amount, const ExactDecimal& days,
   divide(dividend, divisor, cents, rest);
   rest.shift_left(1);
   if (compare(rest, divisor) >= 0) cents.add(Big(1));  // a half or more: away from zero
+  return cents;
+}
 
-  if (compare(cents, Big::pow10(exact_return_integer_digits_max + 2)) >= 0) {
-    return with_status(ExactReturn::Status::too_large);
-  }
-  if (cents.is_zero()) return zero();
-
-  // cents has at most 302 digits: the integer part, then the two decimals without trailing zeros.
+// The text of cents / 100 (at most 302 digits, not zero): the integer part, then the two
+// decimals without trailing zeros.
+ExactReturn written(const Big& cents, bool negative) noexcept {
   char digits[Big::max_decimal_digits];
   const std::size_t n = cents.to_decimal(digits);
   ExactReturn r;
   std::size_t length = 0;
-  const bool negative = (amount.negative != days.negative) != rate.negative;
   if (negative) r.text[length++] = '-';
   if (n <= 2) {
     r.text[length++] = '0';
@@ -131,6 +121,36 @@ ExactReturn exact_return(const ExactDecimal& amount, const ExactDecimal& days,
   r.text[length] = '\0';
   r.length = length;
   return r;
+}
+
+}  // namespace
+
+ExactReturn exact_return(const ExactDecimal& amount, const ExactDecimal& days,
+                         const ExactDecimal& rate) noexcept {
+  const ExactDecimal* const texts[3] = {&amount, &days, &rate};
+  if (const ExactReturn fault = first_fault(texts); fault.status != ExactReturn::Status::ok) {
+    return fault;
+  }
+  if (amount.count == 0 || days.count == 0 || rate.count == 0) return zero();
+
+  // Each value of n digits and exponent X lies in [10^(n-1+X), 10^(n+X)), so the product of the
+  // three in [10^(m-3), 10^m). The exponents are below 10^15 plus a text's length in magnitude:
+  // the sums cannot overflow.
+  std::int64_t m = 0;
+  std::int64_t x = 0;
+  for (const ExactDecimal* t : texts) {
+    m += static_cast<std::int64_t>(t->count) + t->exponent;
+    x += t->exponent;
+  }
+  if (m <= zero_up_to) return zero();
+  if (m >= too_large_from) return with_status(ExactReturn::Status::too_large);
+
+  const Big cents = rounded_cents(amount, days, rate, x);
+  if (compare(cents, Big::pow10(exact_return_integer_digits_max + 2)) >= 0) {
+    return with_status(ExactReturn::Status::too_large);
+  }
+  if (cents.is_zero()) return zero();
+  return written(cents, (amount.negative != days.negative) != rate.negative);
 }
 
 bool same_value(std::string_view shown, const ExactReturn& exact) noexcept {

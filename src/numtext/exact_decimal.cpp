@@ -4,85 +4,102 @@
 #include "numtext/scan.h"
 
 namespace numtext {
+namespace {
 
 using detail::is_digit;
 using detail::is_space;
 
-ExactDecimal scan_exact_decimal(std::string_view text) noexcept {
-  const char* const start = text.data();
-  const char* const end = start + text.size();
-  const char* p = start;
-  ExactDecimal r;
+// The folded text as it is read: the character at p.
+struct Reader {
+  const char* p;
+  const char* end;
   FoldedChar c = fold_fullwidth(p, end);
-  auto advance = [&] {
+
+  void advance() noexcept {
     p += c.width;
     c = fold_fullwidth(p, end);
-  };
-
-  while (is_space(c.byte)) advance();
-  bool negative = false;
-  if (c.byte == '+' || c.byte == '-') {
-    negative = c.byte == '-';
-    advance();
   }
+};
 
-  // The mantissa. A point read without a digit on either side leaves has_digits false, which
-  // makes it no number at all, as the grammar wants.
+// The mantissa's digits into r (significant ones only); false when there is none. A point read
+// without a digit on either side leaves no digit, which makes it no number at all, as the grammar
+// wants. `after_point` counts the mantissa digits after the point, leading zeros included;
+// `pending_zeros` the zeros after the last non-zero digit, not stored.
+bool read_mantissa(Reader& in, ExactDecimal& r, std::uint64_t& after_point,
+                   std::uint64_t& pending_zeros) noexcept {
   bool any_digit = false;
   bool point = false;
-  std::uint64_t after_point = 0;     // mantissa digits after the point, leading zeros included
-  std::uint64_t pending_zeros = 0;   // zeros after the last non-zero digit, not yet stored
-  for (;; advance()) {
-    if (is_digit(c.byte)) {
+  for (;; in.advance()) {
+    if (is_digit(in.c.byte)) {
       any_digit = true;
       if (point) ++after_point;
-      if (c.byte == '0') {
+      if (in.c.byte == '0') {
         if (r.count != 0) ++pending_zeros;
         continue;
       }
       if (pending_zeros + r.count >= exact_digits_max) {
-        r.has_digits = true;
-        r.negative = negative;
         r.status = ExactStatus::too_many_digits;
-        return r;
+        return true;
       }
       for (; pending_zeros != 0; --pending_zeros) r.digits[r.count++] = '0';
-      r.digits[r.count++] = static_cast<char>(c.byte);
-    } else if (c.byte == '.' && !point) {
+      r.digits[r.count++] = static_cast<char>(in.c.byte);
+    } else if (in.c.byte == '.' && !point) {
       point = true;
     } else {
-      break;
+      return any_digit;
     }
   }
-  if (!any_digit) return ExactDecimal{};
+}
+
+// The exponent: a letter, an optional sign and at least one digit; otherwise the number ends
+// before the letter (`in` goes back to it). `out_of_range` once the magnitude passes
+// exact_exponent_max; the rest of the digits are still read.
+std::int64_t read_exponent(Reader& in, bool& out_of_range) noexcept {
+  const unsigned char letter = in.c.byte;
+  if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') return 0;
+  const Reader at_letter = in;
+  in.advance();
+  bool negative = false;
+  if (in.c.byte == '+' || in.c.byte == '-') {
+    negative = in.c.byte == '-';
+    in.advance();
+  }
+  if (!is_digit(in.c.byte)) {
+    in = at_letter;
+    return 0;
+  }
+  std::int64_t exponent = 0;
+  for (; is_digit(in.c.byte); in.advance()) {
+    if (!out_of_range) {
+      exponent = exponent * 10 + (in.c.byte - '0');
+      out_of_range = exponent > exact_exponent_max;
+    }
+  }
+  return negative ? -exponent : exponent;
+}
+
+}  // namespace
+
+ExactDecimal scan_exact_decimal(std::string_view text) noexcept {
+  Reader in{text.data(), text.data() + text.size()};
+  while (is_space(in.c.byte)) in.advance();
+  bool negative = false;
+  if (in.c.byte == '+' || in.c.byte == '-') {
+    negative = in.c.byte == '-';
+    in.advance();
+  }
+
+  ExactDecimal r;
+  std::uint64_t after_point = 0;
+  std::uint64_t pending_zeros = 0;
+  if (!read_mantissa(in, r, after_point, pending_zeros)) return ExactDecimal{};
   r.has_digits = true;
   r.negative = negative;
+  if (r.status == ExactStatus::too_many_digits) return r;
 
-  // The exponent: a letter, an optional sign and at least one digit; otherwise the number ends
-  // before the letter.
-  std::int64_t exponent = 0;
   bool out_of_range = false;
-  if (c.byte == 'E' || c.byte == 'e' || c.byte == 'D' || c.byte == 'd') {
-    const char* const letter = p;
-    advance();
-    bool negative_exponent = false;
-    if (c.byte == '+' || c.byte == '-') {
-      negative_exponent = c.byte == '-';
-      advance();
-    }
-    if (is_digit(c.byte)) {
-      for (; is_digit(c.byte); advance()) {
-        if (!out_of_range) {
-          exponent = exponent * 10 + (c.byte - '0');
-          out_of_range = exponent > exact_exponent_max;
-        }
-      }
-      if (negative_exponent) exponent = -exponent;
-    } else {
-      p = letter;
-    }
-  }
-  r.end = static_cast<std::size_t>(p - start);
+  const std::int64_t exponent = read_exponent(in, out_of_range);
+  r.end = static_cast<std::size_t>(in.p - text.data());
   if (r.count == 0) return r;  // all zeros: zero, whatever the exponent
   if (out_of_range) {
     r.status = ExactStatus::exponent_out_of_range;

@@ -29,14 +29,14 @@ int estimated_point(std::uint64_t significand, int exponent) noexcept {
 // The exact path's big integer. Its largest values: significand · 5^341 (below 2^845, scaling up
 // the smallest subnormal) and significand · 2^971 (below 2^1024, before dividing the largest
 // doubles by 10^291): 36 limbs of 32 bits hold either.
-using BigNumber = arith::BigUint<36>;
+using Big = arith::BigUint<36>;
 
 }  // namespace
 
 TruncatedDigits truncated_digits_exact(std::uint64_t significand, int exponent) noexcept {
   const int point = estimated_point(significand, exponent);
   const int scale = 18 - point;  // the wanted digits are floor(significand · 2^exponent · 10^scale)
-  BigNumber value(significand);
+  Big value(significand);
   if (scale >= 0) {
     // 10^scale = 5^scale · 2^scale: multiply by the fives, then shift by exponent + scale.
     value.mul_pow5(static_cast<std::size_t>(scale));
