@@ -14,7 +14,8 @@
 //
 // truncated_digits scales by a 128-bit power of ten and falls back to truncated_digits_exact
 // (big-integer arithmetic on the stack) whenever the cut-off power's error could reach the next
-// integer; both give the same result for every input. Neither allocates.
+// integer; both give the same result for every input (docs/design.md, "The 18 digits").
+// Neither allocates.
 #include <cstdint>
 
 namespace numtext {

@@ -139,10 +139,8 @@ Extended80 scale_by_pow10(Extended80 x, std::int32_t X) noexcept {
   if (x.exponent == extended_infinity_exponent) return ext_infinity(x.sign);
   if (x.exponent == 0) return ext_zero(x.sign);
   const WideTable& table = X < 0 ? wide_negative_powers : wide_positive_powers;
-  // Each product moves the exponent by floor(log2 of the entry) plus 0, 1 or 2 (the product of
-  // two significands in [1, 4) and a raise into the next power of two); the entries' logs add up
-  // to at most |X|·log2(10) < |X|·851/256. Five products stay within `reach` of x's exponent,
-  // and when that keeps every exponent from 100 to 32600 no product can overflow or underflow.
+  // Five products stay within `reach` of x's exponent; when that keeps every exponent from 100
+  // to 32600, no product can overflow or underflow (docs/design.md, "The 80-bit product").
   const std::int32_t reach = static_cast<std::int32_t>(k * 851 >> 8) + 16;
   if (x.exponent - reach >= 100 && x.exponent + reach <= 32600) {
     return scale_wide<true>(x, table, k);

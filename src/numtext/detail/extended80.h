@@ -20,9 +20,9 @@
 //   ext_mul(ten, ten) == Extended80{false, 16389, 0xC800, 0}         100, exact
 //
 // It comes in two forms that give the same Extended80 for every pair of operands:
-// ext_mul_portable in 32-bit arithmetic (what 32-bit hosts use, and the reference) and, where the
-// compiler has 128-bit integers (ext_mul_is_wide), ext_mul_wide with two 64 × 64 → 128-bit products.
-// ext_mul is the wide form where there is one.
+// ext_mul_portable in 32-bit arithmetic (what 32-bit hosts use, and the reference) and
+// ext_mul_wide with two 64 × 64 → 128-bit products; ext_mul is the wide form where the compiler
+// has 128-bit integers (ext_mul_is_wide). How T is summed: docs/design.md, "The 80-bit product".
 //
 // ext_to_double(x) rounds the significand to 53 bits, raising only when the cut part exceeds half
 // a unit: an exact half stays (it goes toward zero, not to even). Then E = exponent − 16383
@@ -37,9 +37,9 @@
 // scale_by_pow10(x, X), X != 0 and |X| <= 5200: x multiplied by 10^X with ext_mul, one factor per
 // octal digit d of |X| (from the lowest), each factor the table entry 10^±(d·8^g), rounded to 80
 // bits. pow10_entry gives the entries; they are computed at compile time by rounded_pow10. On
-// hosts with the wide product the chain runs with x unpacked in registers, without the range
-// checks when no product can leave the range; scale_by_pow10_portable is the plain chain of
-// ext_mul_portable products, the reference it is checked against.
+// hosts with the wide product the chain runs with x unpacked in registers;
+// scale_by_pow10_portable is the plain chain of ext_mul_portable products, the reference it is
+// checked against.
 //
 //   scale_by_pow10(one, -19) == ext_mul(ext_mul(one, pow10_entry(true, 0, 3)),
 //                                       pow10_entry(true, 1, 2))      10^-3, then 10^-16
