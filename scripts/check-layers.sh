@@ -15,8 +15,9 @@
 #   app          the programs                                    any of them
 #
 # A file may include its own module and those listed beside it, nothing else, so no two
-# modules include each other. Besides: numtext/detail/ is numtext's own (the tests, benchmarks
-# and fuzz targets may look inside), and only ui/win32 and app include the Windows headers.
+# modules include each other. Besides: a module's detail/ folder (numtext/detail/, calc/detail/)
+# is its own (the tests, benchmarks and fuzz targets may look inside), and only ui/win32 and app
+# include the Windows headers.
 # Prints each file that breaks a rule; exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
@@ -72,8 +73,8 @@ while IFS= read -r file; do
     if [ "$target" != "$module" ] && ! [[ " ${allowed[$module]} " == *" $target "* ]]; then
       fail "$file includes $include: $module may not include $target"
     fi
-    if [[ $include == numtext/detail/* && $module != numtext ]]; then
-      fail "$file includes $include, which is numtext's own"
+    if [[ $include == */detail/* && $target != "$module" ]]; then
+      fail "$file includes $include, which is $target's own"
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
   if grep -Eq "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($windows_headers)\.h>" "$file" &&

@@ -1,6 +1,6 @@
 #include "calc/calculate.h"
 
-#include "calc/x87_extended.h"
+#include "calc/detail/x87_extended.h"
 #include "calc/round_to_digits.h"
 #include "calc/calculator_fields.h"
 #include "numtext/number_to_text.h"

@@ -10,7 +10,7 @@
 //   t3 = t2 × e
 //   编辑框5 = number_to_text(round_to_digits(t3, 2))
 //
-// Each operation is formed in the extended format and stored as a double (calc/x87_extended.h); the
+// Each operation is formed in the extended format and stored as a double (calc/detail/x87_extended.h); the
 // order (rate × amount, ÷ 365, × days) fixes the last bits. Each Text read is released as soon as
 // it is converted, each Text written right after the write. Nothing is checked: an empty or
 // non-numeric field counts as 0, too large inputs give an infinite return.

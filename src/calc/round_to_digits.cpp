@@ -2,8 +2,8 @@
 
 #include <bit>
 
-#include "calc/x87_extended.h"
-#include "calc/x87_pow10.h"
+#include "calc/detail/x87_extended.h"
+#include "calc/detail/x87_pow10.h"
 
 namespace calc {
 namespace {

@@ -1,6 +1,6 @@
 // The emulated extended arithmetic: fixed cases with their bits, and, where the compiler's long
 // double is the x87's 80-bit format, the emulation against the unit itself on many operands.
-#include "calc/x87_extended.h"
+#include "calc/detail/x87_extended.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <limits>
 #include <random>
 
-#include "calc/x87_pow10.h"
+#include "calc/detail/x87_pow10.h"
 #include "x87_reference.h"
 
 namespace {

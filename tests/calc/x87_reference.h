@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "calc/x87_extended.h"
-#include "calc/x87_pow10.h"
+#include "calc/detail/x87_extended.h"
+#include "calc/detail/x87_pow10.h"
 
 namespace x87_reference {
 

@@ -1,4 +1,4 @@
-#include "calc/x87_pow10.h"
+#include "calc/detail/x87_pow10.h"
 
 #include <array>
 

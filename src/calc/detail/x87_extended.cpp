@@ -1,4 +1,4 @@
-#include "calc/x87_extended.h"
+#include "calc/detail/x87_extended.h"
 
 #include <bit>
 

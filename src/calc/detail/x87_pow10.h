@@ -7,7 +7,7 @@
 //   pow10_extended(2) == X87Extended{0xC800000000000000, 0x4005}    100
 #include <cstdint>
 
-#include "calc/x87_extended.h"
+#include "calc/detail/x87_extended.h"
 
 namespace calc {
 
