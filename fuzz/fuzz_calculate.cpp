@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "calc/round_to_digits.h"
 #include "calc/calculator_fields.h"
+#include "calc/round_to_digits.h"
 #include "form/calculator_form.h"
 #include "ui/headless/headless.h"
 #include "ui/layer.h"

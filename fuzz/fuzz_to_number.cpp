@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "numtext/to_number.h"
 #include "numtext/scan.h"
+#include "numtext/to_number.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   bool single_bytes = true;
-  for (std::size_t i = 0; i < size && data[i] != 0; ++i) single_bytes = single_bytes && data[i] < 0x80;
+  for (std::size_t i = 0; i < size && data[i] != 0; ++i)
+    single_bytes = single_bytes && data[i] < 0x80;
   if (single_bytes) {
     std::string wide;
     for (std::size_t i = 0; i < size && data[i] != 0; ++i) {

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "numtext/detail/fast_scale.h"
-#include "numtext/to_number.h"
-#include "numtext/scan.h"
 #include "numtext/detail/conversion.h"
+#include "numtext/detail/fast_scale.h"
+#include "numtext/scan.h"
+#include "numtext/to_number.h"
 
 namespace {
 

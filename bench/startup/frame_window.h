@@ -19,14 +19,10 @@ constexpr int window_width = 227;
 constexpr int window_height = 255;
 
 // A procedure for windows that keep no state: destroying the window ends the message loop.
-inline LRESULT CALLBACK quit_on_destroy(HWND hwnd, UINT message, WPARAM wparam,
-                                        LPARAM lparam) {
+inline LRESULT CALLBACK quit_on_destroy(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      return DefWindowProcW(hwnd, message, wparam, lparam);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcW(hwnd, message, wparam, lparam);
   }
 }
 
@@ -47,8 +43,8 @@ inline HWND create_frame(HINSTANCE instance, const wchar_t* class_name) noexcept
   const DWORD style = WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   const int left = (GetSystemMetrics(SM_CXSCREEN) - window_width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - window_height) / 2;
-  return CreateWindowExW(0, class_name, L"Quenvar", style, left, top, window_width,
-                         window_height, nullptr, nullptr, instance, nullptr);
+  return CreateWindowExW(0, class_name, L"Quenvar", style, left, top, window_width, window_height,
+                         nullptr, nullptr, instance, nullptr);
 }
 
 inline int run_message_loop() noexcept {

@@ -118,8 +118,8 @@ int run() noexcept {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   QueryPerformanceCounter(&start);
-  if (!CreateProcessW(program, command_line, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &info)) {
+  if (!CreateProcessW(program, command_line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info)) {
     std::fprintf(stderr, "cannot start %ls (error %lu)\n", program, GetLastError());
     return 1;
   }

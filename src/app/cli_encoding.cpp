@@ -56,10 +56,12 @@ constexpr UINT gbk_code_page = 936;
 bool to_wide(UINT code_page, std::string_view in, std::wstring& wide) {
   if (in.size() > static_cast<std::size_t>(INT_MAX)) return false;
   const int in_size = static_cast<int>(in.size());
-  const int n = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, in.data(), in_size, nullptr, 0);
+  const int n =
+      MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, in.data(), in_size, nullptr, 0);
   if (n <= 0) return false;
   wide.resize(static_cast<std::size_t>(n));
-  return MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, in.data(), in_size, wide.data(), n) == n;
+  return MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, in.data(), in_size, wide.data(), n) ==
+         n;
 }
 
 }  // namespace
@@ -91,10 +93,12 @@ Conversion gbk_to_utf8(std::string_view gbk, std::string& utf8) {
   std::wstring wide;
   if (!to_wide(gbk_code_page, gbk, wide)) return Conversion::invalid_input;
   const int wide_size = static_cast<int>(wide.size());
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_size, nullptr, 0, nullptr, nullptr);
+  const int n =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_size, nullptr, 0, nullptr, nullptr);
   if (n <= 0) return Conversion::unmappable;
   utf8.resize(static_cast<std::size_t>(n));
-  if (WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_size, utf8.data(), n, nullptr, nullptr) != n)
+  if (WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_size, utf8.data(), n, nullptr, nullptr) !=
+      n)
     return Conversion::unmappable;
   return Conversion::ok;
 }

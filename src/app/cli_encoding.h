@@ -8,10 +8,10 @@
 //   cli::utf8_to_gbk("\xEF\xBC\x91\xEF\xBC\x92", gbk);  // "１２" in UTF-8: Conversion::ok,
 //                                                        // gbk holds A3 B1 A3 B2
 //   cli::utf8_to_gbk("\xFF", gbk);                 // Conversion::invalid_input: not UTF-8
-//   cli::utf8_to_gbk("\xF0\x9F\x98\x80", gbk);     // Conversion::unmappable: U+1F600 has no GBK form
-//   std::string utf8;
-//   cli::gbk_to_utf8("\xA3\xB1", utf8);            // Conversion::ok, utf8 holds EF BC 91 ("１")
-//   cli::gbk_to_utf8("\xA3", utf8);                // Conversion::invalid_input: lead byte at the end
+//   cli::utf8_to_gbk("\xF0\x9F\x98\x80", gbk);     // Conversion::unmappable: U+1F600 has no GBK
+//   form std::string utf8; cli::gbk_to_utf8("\xA3\xB1", utf8);            // Conversion::ok, utf8
+//   holds EF BC 91 ("１") cli::gbk_to_utf8("\xA3", utf8);                //
+//   Conversion::invalid_input: lead byte at the end
 //
 // The output string is replaced, not appended to; after a failure it holds nothing useful.
 // Embedded NUL bytes convert like any other character.

@@ -15,8 +15,9 @@
 //
 //   cli::format_bits(0x3FB999999999999Au)   // "3FB999999999999A" (upper case, always 16 digits)
 //   cli::parse_bits("3fb47ae147ae147b")     // 0x3FB47AE147AE147B (either case)
-//   cli::parse_bits("3FB47AE147AE147")      // std::nullopt: exactly 16 digits, no prefix, no spaces
-//   cli::parse_bits32("3dcccccd")           // 0x3DCCCCCD, the bits of a float: exactly 8 digits
+//   cli::parse_bits("3FB47AE147AE147")      // std::nullopt: exactly 16 digits, no prefix, no
+//   spaces cli::parse_bits32("3dcccccd")           // 0x3DCCCCCD, the bits of a float: exactly 8
+//   digits
 //
 // Integers: a whole decimal number with an optional "+" or "-", nothing before or after it, in
 // the range [min, max].

@@ -76,13 +76,15 @@ class Reader {
     if (arg == "--exact") return set_mode(Mode::exact, arg);
     if (arg == "--round" || arg.starts_with("--round=")) return round();
     if (arg == "--kind" || arg.starts_with("--kind=")) return kind();
-    if (arg.starts_with("-") && arg.size() > 1) return fail("unknown option '" + std::string(arg) + "'");
+    if (arg.starts_with("-") && arg.size() > 1)
+      return fail("unknown option '" + std::string(arg) + "'");
     return fail("unexpected argument '" + std::string(arg) + "': input comes from stdin");
   }
 
   bool set_mode(Mode mode, std::string_view name) {
     if (mode_given_) {
-      return fail("option '" + std::string(name) + "': only one of --to-number, --to-text, "
+      return fail("option '" + std::string(name) +
+                  "': only one of --to-number, --to-text, "
                   "--round and --exact may be given");
     }
     mode_given_ = true;
@@ -93,7 +95,8 @@ class Reader {
   bool round() {
     if (!set_mode(Mode::round, "--round")) return false;
     std::string_view value;
-    if (!option_value(args_, i_, "--round", value)) return fail("option '--round' needs an integer");
+    if (!option_value(args_, i_, "--round", value))
+      return fail("option '--round' needs an integer");
     const std::optional<std::int64_t> digits = parse_integer(value, INT32_MIN, INT32_MAX);
     if (!digits) {
       return fail("option '--round' needs an integer from -2147483648 to 2147483647, not '" +

@@ -22,9 +22,9 @@
 #include "app/cli_lines.h"
 #include "app/cli_options.h"
 #include "app/version.h"
+#include "calc/calculator_fields.h"
 #include "calc/exact_return.h"
 #include "calc/round_to_digits.h"
-#include "calc/calculator_fields.h"
 #include "form/calculator_form.h"
 #include "numtext/exact_decimal.h"
 #include "numtext/number_to_text.h"
@@ -191,15 +191,13 @@ void report(std::uint64_t line, std::string_view message) {
 
 std::string_view conversion_message(cli::Conversion result, bool to_gbk) noexcept {
   switch (result) {
-    case cli::Conversion::ok:
-      break;
+    case cli::Conversion::ok: break;
     case cli::Conversion::invalid_input:
       return to_gbk ? "the text is not valid UTF-8" : "the result is not valid GBK";
     case cli::Conversion::unmappable:
       return to_gbk ? "the text holds a character that GBK cannot represent"
                     : "the result holds a character that UTF-8 cannot represent";
-    case cli::Conversion::no_converter:
-      return "the system has no converter between UTF-8 and GBK";
+    case cli::Conversion::no_converter: return "the system has no converter between UTF-8 and GBK";
   }
   return "";
 }
@@ -267,11 +265,11 @@ class Batch {
       message_ += std::to_string(tabs + 1);
       return message_;
     }
-    const std::string_view fields[3] = {line.substr(0, tab1),
-                                        line.substr(tab1 + 1, tab2 - tab1 - 1),
-                                        line.substr(tab2 + 1)};
+    const std::string_view fields[3] = {
+        line.substr(0, tab1), line.substr(tab1 + 1, tab2 - tab1 - 1), line.substr(tab2 + 1)};
     for (int i = 0; i < 3; ++i)
-      if (std::string_view error = to_text_bytes(fields[i], texts_[i]); !error.empty()) return error;
+      if (std::string_view error = to_text_bytes(fields[i], texts_[i]); !error.empty())
+        return error;
     return {};
   }
 
@@ -312,15 +310,16 @@ class Batch {
     const std::string_view name = names[static_cast<int>(exact.field)];
     message_.clear();
     switch (exact.status) {
-      case calc::ExactReturn::Status::ok:
-        break;
+      case calc::ExactReturn::Status::ok: break;
       case calc::ExactReturn::Status::too_many_digits:
-        message_.append(name).append(" has more than ")
+        message_.append(name)
+            .append(" has more than ")
             .append(std::to_string(numtext::exact_digits_max))
             .append(" significant digits, more than --exact reads");
         break;
       case calc::ExactReturn::Status::exponent_out_of_range:
-        message_.append("the exponent of ").append(name)
+        message_.append("the exponent of ")
+            .append(name)
             .append(" is beyond 10^15 in magnitude, more than --exact reads");
         break;
       case calc::ExactReturn::Status::too_large:

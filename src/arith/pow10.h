@@ -57,8 +57,8 @@ constexpr Cut cut_pow10(std::int32_t k, std::int32_t bits) noexcept {
     if (length <= ubits) {
       Big sig = five;
       sig.shift_left(ubits - length);
-      return {Uint128(sig.bits64(64), sig.bits64(0)),
-              k - static_cast<std::int32_t>(ubits - length), false, false};
+      return {Uint128(sig.bits64(64), sig.bits64(0)), k - static_cast<std::int32_t>(ubits - length),
+              false, false};
     }
     const std::size_t cut = length - ubits;
     Uint128 sig(five.bits64(cut + 64), five.bits64(cut));

@@ -36,12 +36,20 @@ class Uint128 {
     return static_cast<std::uint64_t>(value_);
   }
 
-  friend constexpr Uint128 operator+(Uint128 a, Uint128 b) noexcept { return of(a.value_ + b.value_); }
-  friend constexpr Uint128 operator-(Uint128 a, Uint128 b) noexcept { return of(a.value_ - b.value_); }
+  friend constexpr Uint128 operator+(Uint128 a, Uint128 b) noexcept {
+    return of(a.value_ + b.value_);
+  }
+  friend constexpr Uint128 operator-(Uint128 a, Uint128 b) noexcept {
+    return of(a.value_ - b.value_);
+  }
   friend constexpr Uint128 operator<<(Uint128 a, unsigned s) noexcept { return of(a.value_ << s); }
   friend constexpr Uint128 operator>>(Uint128 a, unsigned s) noexcept { return of(a.value_ >> s); }
-  friend constexpr Uint128 operator&(Uint128 a, Uint128 b) noexcept { return of(a.value_ & b.value_); }
-  friend constexpr Uint128 operator|(Uint128 a, Uint128 b) noexcept { return of(a.value_ | b.value_); }
+  friend constexpr Uint128 operator&(Uint128 a, Uint128 b) noexcept {
+    return of(a.value_ & b.value_);
+  }
+  friend constexpr Uint128 operator|(Uint128 a, Uint128 b) noexcept {
+    return of(a.value_ | b.value_);
+  }
   friend constexpr bool operator==(Uint128 a, Uint128 b) noexcept { return a.value_ == b.value_; }
   friend constexpr bool operator<(Uint128 a, Uint128 b) noexcept { return a.value_ < b.value_; }
   friend constexpr Uint128 mul_64x64(std::uint64_t a, std::uint64_t b) noexcept {
@@ -97,8 +105,7 @@ class Uint128 {
     const std::uint64_t b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
     const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
     const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
-    return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32),
-            (middle << 32) | (p00 & 0xFFFFFFFFu)};
+    return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFFu)};
   }
 
  private:

@@ -1,8 +1,8 @@
 #include "calc/calculate.h"
 
+#include "calc/calculator_fields.h"
 #include "calc/detail/x87_extended.h"
 #include "calc/round_to_digits.h"
-#include "calc/calculator_fields.h"
 #include "numtext/number_to_text.h"
 #include "numtext/to_number.h"
 #include "ui/layer.h"

@@ -10,10 +10,11 @@
 //   t3 = t2 × e
 //   编辑框5 = number_to_text(round_to_digits(t3, 2))
 //
-// Each operation is formed in the extended format and stored as a double (calc/detail/x87_extended.h); the
-// order (rate × amount, ÷ 365, × days) fixes the last bits. Each Text read is released as soon as
-// it is converted, each Text written right after the write. Nothing is checked: an empty or
-// non-numeric field counts as 0, too large inputs give an infinite return.
+// Each operation is formed in the extended format and stored as a double
+// (calc/detail/x87_extended.h); the order (rate × amount, ÷ 365, × days) fixes the last bits. Each
+// Text read is released as soon as it is converted, each Text written right after the write.
+// Nothing is checked: an empty or non-numeric field counts as 0, too large inputs give an infinite
+// return.
 //
 //   amount "10000", days "7", rate "8"  ->  编辑框4 "0.08", 编辑框5 "15.34"
 //   amount "1000", days "365", rate "1.234499999999996"  ->  编辑框4 "0.012345", 编辑框5 "12.35"

@@ -51,8 +51,8 @@ enum class ExactField : std::uint8_t { amount, days, rate };
 struct ExactReturn {
   enum class Status : std::uint8_t { ok, too_many_digits, exponent_out_of_range, too_large };
   Status status = Status::ok;
-  ExactField field = ExactField::amount;  // the text at fault for the first two errors
-  std::size_t length = 0;                 // of text; 0 unless ok
+  ExactField field = ExactField::amount;      // the text at fault for the first two errors
+  std::size_t length = 0;                     // of text; 0 unless ok
   char text[exact_return_text_max + 1] = {};  // zero-terminated
 
   [[nodiscard]] constexpr std::string_view view() const noexcept { return {text, length}; }

@@ -8,7 +8,8 @@
 // P' = P stored as a double; y = P × |x| stored; z = y + nudge stored; z = i + f; i + 1 if
 // f >= 0.5; the result is i ÷ P', rounded once to 64 bits and then stored, sign restored.
 // For n = 0 the scaled value is |x| itself; for n < 0, y = |x| ÷ 10^-n and the result i × P'.
-// Every operation is formed in the extended format and stored as a double (calc/detail/x87_extended.h).
+// Every operation is formed in the extended format and stored as a double
+// (calc/detail/x87_extended.h).
 //
 //   round_to_digits(1.005, 2)   == 1.01     (100.49999999999998579 + nudge has fraction >= 0.5)
 //   round_to_digits(2.675, 2)   == 2.68

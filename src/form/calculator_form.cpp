@@ -22,8 +22,14 @@ constexpr std::array link_events{
 constexpr ControlRecord label(const char* name, std::int32_t left, std::int32_t top,
                               std::int32_t width, std::int32_t height, const char* caption,
                               std::span<const EventBinding> events = {}) {
-  return {.kind = Kind::trans_label, .name = name, .left = left, .top = top, .width = width,
-          .height = height, .text = caption, .events = events};
+  return {.kind = Kind::trans_label,
+          .name = name,
+          .left = left,
+          .top = top,
+          .width = width,
+          .height = height,
+          .text = caption,
+          .events = events};
 }
 
 // An edit box at its place. `label`: the caption label that names the box for a screen reader;
@@ -31,8 +37,15 @@ constexpr ControlRecord label(const char* name, std::int32_t left, std::int32_t 
 constexpr ControlRecord edit_box(ui::ControlRef ref, std::int32_t left, std::int32_t top,
                                  std::int32_t width, std::int32_t height, const char* content,
                                  const char* label, const char* name = nullptr) {
-  return {.kind = Kind::edit_box, .name = ref.control, .left = left, .top = top, .width = width,
-          .height = height, .text = content, .tab_stop = true, .labelled_by = label,
+  return {.kind = Kind::edit_box,
+          .name = ref.control,
+          .left = left,
+          .top = top,
+          .width = width,
+          .height = height,
+          .text = content,
+          .tab_stop = true,
+          .labelled_by = label,
           .accessible_name = name};
 }
 
@@ -44,8 +57,14 @@ constexpr std::array<ControlRecord, 11> controls{
     label("透明标签2", 8, 56, 56, 24, "投资天数"),
     label("透明标签1", 8, 16, 48, 24, "投资金额"),
     edit_box(calc::result_box, 88, 136, 104, 24, nullptr, "透明标签4"),
-    ControlRecord{.kind = Kind::button, .name = calculate_button.control, .left = 16, .top = 176,
-                  .width = 184, .height = 24, .text = "计算", .tab_stop = true,
+    ControlRecord{.kind = Kind::button,
+                  .name = calculate_button.control,
+                  .left = 16,
+                  .top = 176,
+                  .width = 184,
+                  .height = 24,
+                  .text = "计算",
+                  .tab_stop = true,
                   .events = button_events},
     // Below the window's bottom edge, yet a tab stop: no caption names it.
     edit_box(calc::rate_fraction_box, 216, 304, 248, 112, nullptr, nullptr, "年化利率（小数）"),

@@ -106,8 +106,8 @@ ExactDecimal scan_exact_decimal(std::string_view text) noexcept {
     return r;
   }
   // Both counts are below the text's length.
-  r.exponent = static_cast<std::int64_t>(pending_zeros) - static_cast<std::int64_t>(after_point) +
-               exponent;
+  r.exponent =
+      static_cast<std::int64_t>(pending_zeros) - static_cast<std::int64_t>(after_point) + exponent;
   return r;
 }
 

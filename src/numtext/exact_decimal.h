@@ -43,9 +43,9 @@ enum class ExactStatus : std::uint8_t { ok, too_many_digits, exponent_out_of_ran
 
 struct ExactDecimal {
   ExactStatus status = ExactStatus::ok;
-  bool has_digits = false;  // a mantissa digit was found; false means the text holds no number
-  bool negative = false;    // the sign written, zeros included ("-0")
-  std::uint32_t count = 0;  // significant digits in `digits`; 0 when the value is zero
+  bool has_digits = false;    // a mantissa digit was found; false means the text holds no number
+  bool negative = false;      // the sign written, zeros included ("-0")
+  std::uint32_t count = 0;    // significant digits in `digits`; 0 when the value is zero
   std::int64_t exponent = 0;  // X; 0 for zero
   std::size_t end = 0;  // bytes of the text up to the end of the number (white space included);
                         // 0 without a number and for too_many_digits

@@ -19,7 +19,8 @@
 //   9999999999999.5       -> 99999999999995, 13                         -> "1e+013"
 //   0.0000999999999999995 -> 99999999999999503, -4                      -> "0.0001"
 //   0.00001               -> 10000000000000001, -4                      -> "1e-005"
-//   -2.5 -> "-2.5"    100 -> "100"    -0.0 -> "0"    1.7976931348623157e308 -> "1.797693134862e+308"
+//   -2.5 -> "-2.5"    100 -> "100"    -0.0 -> "0"    1.7976931348623157e308 ->
+//   "1.797693134862e+308"
 //
 // Texts are made only of "0"-"9", ".", "-", "+", "e" (and "#", "I", "N", "F", "D", "Q", "A" for
 // infinities and NaNs), never empty, at most max_text_length bytes. Nothing here fails, keeps
@@ -59,10 +60,10 @@ inline constexpr std::size_t max_text_length = 20;
 
 // The 17-digit decimal intermediate of a Number: magnitude ≈ 0.digits × 10^point.
 struct DecimalForm {
-  bool negative;   // the sign bit, except that both zeros give false
-  int point;       // from -323 to 309 for finite Numbers; 0 for zero, infinities and NaNs
-  char digits[18]; // 1 to 17 ASCII digits, the first not "0" and no trailing "0", terminated;
-                   // "0" for zero; empty for infinities and NaNs
+  bool negative;    // the sign bit, except that both zeros give false
+  int point;        // from -323 to 309 for finite Numbers; 0 for zero, infinities and NaNs
+  char digits[18];  // 1 to 17 ASCII digits, the first not "0" and no trailing "0", terminated;
+                    // "0" for zero; empty for infinities and NaNs
 };
 
 // The intermediate of step 2. Allocates nothing.

@@ -129,7 +129,7 @@ struct TransLabelProperties {
 
 struct ControlRecord {
   Kind kind = Kind::edit_box;
-  const char* name = "";  // e.g. "编辑框1"
+  const char* name = "";                                  // e.g. "编辑框1"
   std::int32_t left = 0, top = 0, width = 0, height = 0;  // outer rectangle in the client area
   const char* text = nullptr;  // content or caption, a Text; nullptr for none
   bool tab_stop = false;

@@ -360,8 +360,8 @@ TEST(TruncatedPow10, CutOffNeverRoundedUp) {
     // The rounded power is the cut one or one unit above it (or the next power of two).
     const bool same = t == r;
     const bool one_up = t.exponent == r.exponent && r.low == t.low + 1;
-    const bool carried = r.exponent == t.exponent + 1 && r.low == 0x8000000000000000 &&
-                         t.low == ~std::uint64_t{0};
+    const bool carried =
+        r.exponent == t.exponent + 1 && r.low == 0x8000000000000000 && t.low == ~std::uint64_t{0};
     EXPECT_TRUE(same || one_up || carried) << k;
     if (k >= 0 && k <= 27) {
       EXPECT_TRUE(same) << k;  // exact: 5^27 still fits in 64 bits

@@ -14,8 +14,8 @@ constexpr std::uint64_t ones = ~std::uint64_t{0};
 
 ::testing::AssertionResult same(Uint128 got, std::uint64_t high, std::uint64_t low) {
   if (got.high() == high && got.low() == low) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << std::hex << got.high() << ':' << got.low() << " != "
-                                       << high << ':' << low;
+  return ::testing::AssertionFailure()
+         << std::hex << got.high() << ':' << got.low() << " != " << high << ':' << low;
 }
 
 TEST(Uint128, Products) {
@@ -25,9 +25,9 @@ TEST(Uint128, Products) {
   const Case cases[] = {
       {0, ones, 0, 0},
       {1, ones, 0, ones},
-      {ones, ones, 0xFFFFFFFFFFFFFFFE, 1},                 // (2^64 - 1)^2
-      {0x100000000, 0x100000000, 1, 0},                     // 2^32 · 2^32
-      {0xFFFFFFFF, 0xFFFFFFFF, 0, 0xFFFFFFFE00000001},      // no carry out of the low half
+      {ones, ones, 0xFFFFFFFFFFFFFFFE, 1},              // (2^64 - 1)^2
+      {0x100000000, 0x100000000, 1, 0},                 // 2^32 · 2^32
+      {0xFFFFFFFF, 0xFFFFFFFF, 0, 0xFFFFFFFE00000001},  // no carry out of the low half
       {0x8000000000000000, 2, 1, 0},
       {0x123456789ABCDEF0, 0x0FEDCBA987654321, 0x0121FA00AD77D742, 0x2236D88FE5618CF0},
   };

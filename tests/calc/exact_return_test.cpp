@@ -44,14 +44,14 @@ struct HalfFen {
 const HalfFen half_fen[] = {
     // The window's digits are the exact ones.
     {"18250", "61", "3.73", "113.765", "113.77", "113.77"},
-    {"13687.50", "26", "14.82", "144.495", "144.5", "144.5"},  // 0.375 × 26 × 14.82
-    {"4562.50", "1", "2.52", "0.315", "0.32", "0.32"},         // 0.125 × 2.52
-    {"9125", "62", "10.73", "166.315", "166.32", "166.32"},    // past 163.84, yet up
+    {"13687.50", "26", "14.82", "144.495", "144.5", "144.5"},      // 0.375 × 26 × 14.82
+    {"4562.50", "1", "2.52", "0.315", "0.32", "0.32"},             // 0.125 × 2.52
+    {"9125", "62", "10.73", "166.315", "166.32", "166.32"},        // past 163.84, yet up
     {"1806750.00", "79", "1.19", "4653.495", "4653.5", "4653.5"},  // 49.5 × 79 × 1.19
-    {"36500", "1", "1.005", "1.005", "1.01", "1.01"},          // the nudge decides
+    {"36500", "1", "1.005", "1.005", "1.01", "1.01"},              // the nudge decides
     // They differ: from 163.84 on the nudge no longer reaches the half ...
     {"18250", "69", "5.03", "173.535", "173.53", "173.54"},
-    {"16790", "75", "13.89", "479.205", "479.2", "479.21"},    // 0.46 × 75 × 13.89
+    {"16790", "75", "13.89", "479.205", "479.2", "479.21"},                   // 0.46 × 75 × 13.89
     {"1820437.50", "1172", "12.53", "732422.355", "732422.35", "732422.36"},  // 49.875 × ...
     // ... and below it the errors of the double arithmetic can be more than the nudge;
     {"16425.00", "90", "3.49", "141.345", "141.34", "141.35"},  // 0.45 × 90 × 3.49
@@ -147,15 +147,14 @@ TEST(ExactReturn, Limits) {
        ExactField::days, "exponent beyond 10^15"},
       {"10000", "7", "1e-1000000000000001", ExactReturn::Status::exponent_out_of_range,
        ExactField::rate, "negative exponent beyond 10^15"},
-      {"0", "7", "1e1000000000000001", ExactReturn::Status::exponent_out_of_range,
-       ExactField::rate, "checked before a zero"},
+      {"0", "7", "1e1000000000000001", ExactReturn::Status::exponent_out_of_range, ExactField::rate,
+       "checked before a zero"},
       {"1e400", "7", "8", ExactReturn::Status::too_large, ExactField::amount, "1e400"},
       {"1e99999999999", "1", "1", ExactReturn::Status::too_large, ExactField::amount,
        "a huge exponent"},
-      {"1" + std::string(300000, '0'), "1", "1", ExactReturn::Status::too_large,
-       ExactField::amount, "300000 zeros"},
-      {"36500", "1", "1e300", ExactReturn::Status::too_large, ExactField::amount,
-       "exactly 10^300"},
+      {"1" + std::string(300000, '0'), "1", "1", ExactReturn::Status::too_large, ExactField::amount,
+       "300000 zeros"},
+      {"36500", "1", "1e300", ExactReturn::Status::too_large, ExactField::amount, "exactly 10^300"},
       {"36500", "-1", "1e300", ExactReturn::Status::too_large, ExactField::amount,
        "exactly -10^300"},
       {hundred, hundred, hundred + "e200", ExactReturn::Status::too_large, ExactField::amount,

@@ -121,8 +121,8 @@ TEST(RoundToDigits, FiniteStaysFinite) {
 
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
 // The steps written out with the x87 itself doing the arithmetic.
-using x87_reference::X87ControlWord;
 using x87_reference::x87_round;
+using x87_reference::X87ControlWord;
 
 TEST(RoundToDigits, AgainstX87Steps) {
   const X87ControlWord control;
@@ -131,9 +131,7 @@ TEST(RoundToDigits, AgainstX87Steps) {
   for (int i = 0; i < 300000 && failures < 10; ++i) {
     double x = 0;
     switch (i % 3) {
-      case 0:
-        x = from_bits(rng());
-        break;
+      case 0: x = from_bits(rng()); break;
       // Decimals with few digits: the values whose scaled form lies next to a half.
       case 1:
         x = static_cast<double>(static_cast<std::int64_t>(rng() % 2000001) - 1000000) / 1000.0 +

@@ -27,12 +27,9 @@ enum class Op { mul, div, add };
 
 double stored(Op op, double a, double b) {
   switch (op) {
-    case Op::mul:
-      return calc::mul_stored(a, b);
-    case Op::div:
-      return calc::div_stored(a, b);
-    case Op::add:
-      return calc::add_stored(a, b);
+    case Op::mul: return calc::mul_stored(a, b);
+    case Op::div: return calc::div_stored(a, b);
+    case Op::add: return calc::add_stored(a, b);
   }
   return 0.0;
 }
@@ -160,15 +157,9 @@ long double x87(Op op, long double a, long double b) {
   volatile long double va = a, vb = b;
   volatile long double r = 0;
   switch (op) {
-    case Op::mul:
-      r = va * vb;
-      break;
-    case Op::div:
-      r = va / vb;
-      break;
-    case Op::add:
-      r = va + vb;
-      break;
+    case Op::mul: r = va * vb; break;
+    case Op::div: r = va / vb; break;
+    case Op::add: r = va + vb; break;
   }
   return r;
 }
@@ -181,12 +172,9 @@ double x87_store(long double v) {
 
 X87Extended emulated(Op op, X87Extended a, X87Extended b) {
   switch (op) {
-    case Op::mul:
-      return calc::mul(a, b);
-    case Op::div:
-      return calc::div(a, b);
-    case Op::add:
-      return calc::add(a, b);
+    case Op::mul: return calc::mul(a, b);
+    case Op::div: return calc::div(a, b);
+    case Op::add: return calc::add(a, b);
   }
   return {};
 }
@@ -202,19 +190,14 @@ class Operands {
     const std::uint64_t r = rng_();
     switch (r % 8) {
       case 0:
-      case 1:
-        return from_bits(rng_());
-      case 2:
-        return from_bits(sign() | exponent(r) | (short_significand() & mantissa_mask));
-      case 3:
-        return from_bits(sign() | exponent(r) | run_significand());
-      case 4:
-        return from_bits(sign() | (rng_() & mantissa_mask >> (rng_() % 52)));  // subnormal
+      case 1: return from_bits(rng_());
+      case 2: return from_bits(sign() | exponent(r) | (short_significand() & mantissa_mask));
+      case 3: return from_bits(sign() | exponent(r) | run_significand());
+      case 4: return from_bits(sign() | (rng_() & mantissa_mask >> (rng_() % 52)));  // subnormal
       case 5:
         return from_bits(sign() | (std::uint64_t{(r >> 8) % 2 == 0 ? 0x7FEu : 0x001u} << 52) |
                          run_significand());
-      case 6:
-        return special();
+      case 6: return special();
       default:
         return from_bits(sign() | (std::uint64_t{1023 + (r >> 8) % 64 - 32} << 52) |
                          (rng_() & mantissa_mask));
@@ -229,23 +212,12 @@ class Operands {
         (r & 2) != 0 ? rng_() : run_significand() << 11 | (rng_() & 0x7FF) >> (rng_() % 12);
     std::uint16_t e = 0;
     switch ((r >> 2) % 6) {
-      case 0:
-        e = static_cast<std::uint16_t>(rng_() % 0x7FFF);
-        break;
-      case 1:
-        e = static_cast<std::uint16_t>(rng_() % 70);
-        break;  // denormal results
-      case 2:
-        e = static_cast<std::uint16_t>(0x7FFE - rng_() % 70);
-        break;  // overflow
-      case 3:
-        e = static_cast<std::uint16_t>(0x3FFF + rng_() % 128 - 64);
-        break;  // ordinary
-      case 4:
-        e = static_cast<std::uint16_t>(0x3FFF - 1100 + rng_() % 2200);
-        break;
-      default:
-        return from_long(static_cast<long double>(next_double()));
+      case 0: e = static_cast<std::uint16_t>(rng_() % 0x7FFF); break;
+      case 1: e = static_cast<std::uint16_t>(rng_() % 70); break;           // denormal results
+      case 2: e = static_cast<std::uint16_t>(0x7FFE - rng_() % 70); break;  // overflow
+      case 3: e = static_cast<std::uint16_t>(0x3FFF + rng_() % 128 - 64); break;  // ordinary
+      case 4: e = static_cast<std::uint16_t>(0x3FFF - 1100 + rng_() % 2200); break;
+      default: return from_long(static_cast<long double>(next_double()));
     }
     if (e == 0) {
       sig &= ~(std::uint64_t{1} << 63);

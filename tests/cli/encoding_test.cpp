@@ -58,15 +58,18 @@ TEST(Encoding, LongTextsConvertWhole) {
 
 TEST(Encoding, RefusesWhatUtf8CannotBe) {
   const std::string_view bad[] = {
-      "\xFF",                   // never a UTF-8 byte
-      "8\x80",                  // trail byte without lead
-      "\xC0\x80",               // overlong NUL
-      "\xE0\x80\xAF",           // overlong '/'
-      "\xED\xA0\x80",           // surrogate U+D800
-      "\xF4\x90\x80\x80",       // above U+10FFFF
-      "\xE4\xB8",               // cut short at the end
+      "\xFF",              // never a UTF-8 byte
+      "8\x80",             // trail byte without lead
+      "\xC0\x80",          // overlong NUL
+      "\xE0\x80\xAF",      // overlong '/'
+      "\xED\xA0\x80",      // surrogate U+D800
+      "\xF4\x90\x80\x80",  // above U+10FFFF
+      "\xE4\xB8",          // cut short at the end
+      // A byte after an escape is a literal of its own: kept on one line.
+      // clang-format off
       "\xE4\xB8" "8",           // cut short before a digit
-      "\xA3\xB1\xA3\xB2",       // GBK bytes
+      // clang-format on
+      "\xA3\xB1\xA3\xB2",  // GBK bytes
   };
   for (const std::string_view text : bad) {
     EXPECT_FALSE(cli::is_valid_utf8(text));
@@ -76,8 +79,9 @@ TEST(Encoding, RefusesWhatUtf8CannotBe) {
 }
 
 TEST(Encoding, ValidUtf8AtTheEdgesOfItsRanges) {
-  const std::u8string_view good[] = {u8"\u007F", u8"\u0080", u8"\u07FF", u8"\u0800", u8"\uD7FF",
-                                     u8"\uE000", u8"\uFFFF", u8"\U00010000", u8"\U0010FFFF"};
+  const std::u8string_view good[] = {u8"\u007F", u8"\u0080",     u8"\u07FF",
+                                     u8"\u0800", u8"\uD7FF",     u8"\uE000",
+                                     u8"\uFFFF", u8"\U00010000", u8"\U0010FFFF"};
   for (const std::u8string_view text : good) EXPECT_TRUE(cli::is_valid_utf8(utf8(text)));
 }
 

@@ -55,9 +55,9 @@ TEST(LineReader, SplitsAtLfAndDropsTheCrBeforeIt) {
       {"x\n\n", {"x", ""}},
       {"a\tb\r\nc", {"a\tb", "c"}},
       {"a\r\n\r\n", {"a", ""}},
-      {"a\r", {"a"}},             // a CR before the end of the input goes too
-      {"a\rb\n", {"a\rb"}},       // a lone CR inside a line stays
-      {"a\r\r\n", {"a\r"}},       // only one CR belongs to the line end
+      {"a\r", {"a"}},        // a CR before the end of the input goes too
+      {"a\rb\n", {"a\rb"}},  // a lone CR inside a line stays
+      {"a\r\r\n", {"a\r"}},  // only one CR belongs to the line end
       {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
       {"\xA3\xB1\n\xFF", {"\xA3\xB1", "\xFF"}},
   };
@@ -83,12 +83,9 @@ struct BitsCase {
 
 TEST(Bits, FormatsSixteenUpperCaseDigits) {
   const BitsCase cases[] = {
-      {0x0000000000000000u, "0000000000000000"},
-      {0x3FB999999999999Au, "3FB999999999999A"},
-      {0x8000000000000000u, "8000000000000000"},
-      {0xFFF8000000000000u, "FFF8000000000000"},
-      {0x0123456789ABCDEFu, "0123456789ABCDEF"},
-      {0xFFFFFFFFFFFFFFFFu, "FFFFFFFFFFFFFFFF"},
+      {0x0000000000000000u, "0000000000000000"}, {0x3FB999999999999Au, "3FB999999999999A"},
+      {0x8000000000000000u, "8000000000000000"}, {0xFFF8000000000000u, "FFF8000000000000"},
+      {0x0123456789ABCDEFu, "0123456789ABCDEF"}, {0xFFFFFFFFFFFFFFFFu, "FFFFFFFFFFFFFFFF"},
   };
   for (const BitsCase& c : cases) {
     const std::array<char, 16> out = cli::format_bits(c.bits);
@@ -105,20 +102,33 @@ TEST(Bits, ParsesEitherCase) {
 
 TEST(Bits, RefusesAnythingButSixteenDigits) {
   const std::string_view bad[] = {
-      "", "3FB47AE147AE147", "3FB47AE147AE147B0", "0x3FB47AE147AE14", "3FB47AE147AE147G",
-      " 3FB47AE147AE147", "3FB47AE147AE147 ", "-FB47AE147AE147B", "+FB47AE147AE147B",
-      "3FB47AE147AE147\r", std::string_view("3FB47AE147AE147\0", 16), "3FB47AE1 7AE147B",
-      "3FB47AE147AE14:B", "3FB47AE147AE14@B", "3FB47AE147AE14gB", "3FB47AE147AE14`B",
+      "",
+      "3FB47AE147AE147",
+      "3FB47AE147AE147B0",
+      "0x3FB47AE147AE14",
+      "3FB47AE147AE147G",
+      " 3FB47AE147AE147",
+      "3FB47AE147AE147 ",
+      "-FB47AE147AE147B",
+      "+FB47AE147AE147B",
+      "3FB47AE147AE147\r",
+      std::string_view("3FB47AE147AE147\0", 16),
+      "3FB47AE1 7AE147B",
+      "3FB47AE147AE14:B",
+      "3FB47AE147AE14@B",
+      "3FB47AE147AE14gB",
+      "3FB47AE147AE14`B",
   };
-  for (const std::string_view digits : bad) EXPECT_EQ(cli::parse_bits(digits), std::nullopt) << digits;
+  for (const std::string_view digits : bad)
+    EXPECT_EQ(cli::parse_bits(digits), std::nullopt) << digits;
 }
 
 TEST(Bits, FloatBitsAreEightDigits) {
   EXPECT_EQ(cli::parse_bits32("3DCCCCCD"), 0x3DCCCCCDu);
   EXPECT_EQ(cli::parse_bits32("ffc00000"), 0xFFC00000u);
   EXPECT_EQ(cli::parse_bits32("00000001"), 0x00000001u);
-  const std::string_view bad[] = {"", "3DCCCCC", "3DCCCCCD0", "0x3DCCCC", " 3DCCCCC",
-                                  "3DCCCCCG", "3FB47AE147AE147B", "-3DCCCCC"};
+  const std::string_view bad[] = {"",         "3DCCCCC",  "3DCCCCCD0",        "0x3DCCCC",
+                                  " 3DCCCCC", "3DCCCCCG", "3FB47AE147AE147B", "-3DCCCCC"};
   for (const std::string_view digits : bad) {
     EXPECT_EQ(cli::parse_bits32(digits), std::nullopt) << digits;
   }

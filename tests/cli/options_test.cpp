@@ -106,8 +106,9 @@ TEST(Options, Refused) {
       {{"--round", "1", "--round", "2"}, "only one of"},
       {{"--to-number", "--to-number"}, "only one of"},
       {{"--exact", "--to-number"}, "option '--to-number': only one of"},
-      {{"--round", "2", "--exact"}, "option '--exact': only one of --to-number, --to-text, "
-                                    "--round and --exact may be given"},
+      {{"--round", "2", "--exact"},
+       "option '--exact': only one of --to-number, --to-text, "
+       "--round and --exact may be given"},
       {{"--exact", "--exact"}, "only one of"},
       {{"--exact=1"}, "unknown option '--exact=1'"},
       {{"input.txt"}, "unexpected argument 'input.txt'"},

@@ -24,20 +24,22 @@ struct NameCase {
 
 TEST(AccessibleNames, EveryControlHasTheNameAListenerNeeds) {
   const NameCase cases[] = {
-      {"编辑框1", "投资金额"},  {"编辑框2", "投资天数"},  {"编辑框3", "年化利率"},
-      {"编辑框5", "预估收益"},  {"编辑框4", "年化利率（小数）"},  {"按钮1", "计算"},
-      {"透明标签1", "投资金额"}, {"透明标签4", "预估收益"}, {"透明标签5", "更多软件"},
+      {"编辑框1", "投资金额"},   {"编辑框2", "投资天数"},         {"编辑框3", "年化利率"},
+      {"编辑框5", "预估收益"},   {"编辑框4", "年化利率（小数）"}, {"按钮1", "计算"},
+      {"透明标签1", "投资金额"}, {"透明标签4", "预估收益"},       {"透明标签5", "更多软件"},
   };
   for (const NameCase& c : cases)
-    EXPECT_EQ(std::string(ui::accessible_name(form::calculator_form(), record(c.control))),
-              c.name)
+    EXPECT_EQ(std::string(ui::accessible_name(form::calculator_form(), record(c.control))), c.name)
         << c.control;
 }
 
 TEST(AccessibleNames, ExplicitNameWinsThenLabelThenOwnText) {
   constexpr ui::ControlRecord controls[] = {
       {.kind = ui::Kind::trans_label, .name = "L", .text = "caption"},
-      {.kind = ui::Kind::edit_box, .name = "A", .text = "x", .labelled_by = "L",
+      {.kind = ui::Kind::edit_box,
+       .name = "A",
+       .text = "x",
+       .labelled_by = "L",
        .accessible_name = "explicit"},
       {.kind = ui::Kind::edit_box, .name = "B", .text = "x", .labelled_by = "L"},
       {.kind = ui::Kind::edit_box, .name = "C", .text = "own"},

@@ -78,9 +78,12 @@ TEST(ExactDecimal, TheGrammarOfToNumber) {
       {"9007199254740993", true, false, "9007199254740993", 0, 16},
       {"2823e18", true, false, "2823", 18, 7},
       // A zero byte ends the text.
+      // A byte after an escape is a literal of its own: kept on one line.
+      // clang-format off
       {std::string_view("12\0" "34", 5), true, false, "12", 0, 2},
+      // clang-format on
   };
-  const std::string_view nothing[] = {"",    "   ", "abc", ".",   "-",    "+",   "--1", "+-1",
+  const std::string_view nothing[] = {"",    "   ", "abc", ".",   "-",    "+",     "--1", "+-1",
                                       ".e1", "inf", "nan", "约8", "$100", "￥100", "e5",  "－"};
   for (const Case& c : cases) {
     const ExactDecimal d = numtext::scan_exact_decimal(c.text);
@@ -107,9 +110,9 @@ TEST(ExactDecimal, TheGrammarOfToNumber) {
 // to_number uses.
 TEST(ExactDecimal, AgreesWithScanNumberUpTo24Digits) {
   static constexpr std::string_view kPieces[] = {
-      "0", "1", "5", "9", "0", "0", "3", "7", ".", ".", "e", "E", "d", "D", "+", "-", " ", "x",
-      "%", ",", "\t", "０", "５", "９", "．", "－", "＋", "ｅ", "Ｄ", "　", "元", "000", "00000",
-      "123456789", "\xA3"};
+      "0",  "1",  "5",  "9",  "0",  "0",  "3",  "7",   ".",     ".",         "e",   "E",
+      "d",  "D",  "+",  "-",  " ",  "x",  "%",  ",",   "\t",    "０",        "５",  "９",
+      "．", "－", "＋", "ｅ", "Ｄ", "　", "元", "000", "00000", "123456789", "\xA3"};
   Random random{0x9E3779B97F4A7C15};
   int compared = 0;
   for (int round = 0; round < 200000; ++round) {
@@ -138,9 +141,9 @@ TEST(ExactDecimal, OneHundredSignificantDigitsAtMost) {
   const std::string hundred(100, '7');
   const std::string limit_cases[] = {
       hundred,
-      hundred + "000",           // trailing zeros before the point go into X
-      hundred + ".000",          // and after it are dropped
-      "0.00" + hundred,          // leading zeros are not significant
+      hundred + "000",   // trailing zeros before the point go into X
+      hundred + ".000",  // and after it are dropped
+      "0.00" + hundred,  // leading zeros are not significant
       "-" + hundred + "e-50abc",
   };
   for (const std::string& text : limit_cases) {
@@ -154,7 +157,7 @@ TEST(ExactDecimal, OneHundredSignificantDigitsAtMost) {
   const std::string too_many[] = {
       hundred + "1",
       hundred + ".1",
-      hundred + "0000000001",      // a zero between digits is significant
+      hundred + "0000000001",  // a zero between digits is significant
       "1" + std::string(99, '0') + "1",
       "１" + std::string(100, '0') + "５",  // full-width digits count alike
       std::string(1000000, '1'),
@@ -199,10 +202,8 @@ TEST(ExactDecimal, LongTextsOfZeros) {
     std::int64_t exponent;
   };
   const Long cases[] = {
-      {"1" + zeros, "1", 1000000},
-      {"1." + zeros, "1", 0},
-      {"0." + zeros + "1", "1", -1000001},
-      {zeros + "25" + zeros + "e-1000000", "25", 0},
+      {"1" + zeros, "1", 1000000},         {"1." + zeros, "1", 0},
+      {"0." + zeros + "1", "1", -1000001}, {zeros + "25" + zeros + "e-1000000", "25", 0},
       {"3" + zeros + "3", "", 0},  // too many: checked below
   };
   for (std::size_t i = 0; i + 1 < std::size(cases); ++i) {

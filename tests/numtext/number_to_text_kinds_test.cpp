@@ -129,8 +129,7 @@ constexpr FloatCase float_cases[] = {
     {"smallest subnormal 2^-149, 1.40129846432…e-45", 0x00000001, "1.4013e-045"},
     {"-smallest subnormal", 0x80000001, "-1.4013e-045"},
     {"0.000123456f, exactly 0.000123456004075…", 0x390173F8, "0.000123456"},
-    {"0.0001f, exactly 0.0000999999997473…: rounds out of the exponent form", 0x38D1B717,
-     "0.0001"},
+    {"0.0001f, exactly 0.0000999999997473…: rounds out of the exponent form", 0x38D1B717, "0.0001"},
     {"0.00001f, exactly 0.00000999999974737…", 0x3727C5AC, "1e-005"},
     {"exactly 0.0000999999465420842…", 0x38D1B710, "9.99999e-005"},
     // Infinities and NaNs: the texts of the Number the float widens to.

@@ -134,13 +134,20 @@ TEST(NumberToText, TableBitsMatchTheirLiterals) {
     std::uint64_t bits;
   };
   constexpr Literal literals[] = {
-      {0.08, 0x3fb47ae147ae147b},          {0.07123456789012345, 0x3fb23c6dbb6eca24},
-      {15.342465753424657, 0x402eaf57abd5eaf5}, {123456789012.25, 0x423cbe991a144000},
-      {1.2345678901235, 0x3ff3c0ca428c5abe}, {9999999999999.5, 0x42a2309ce53fff00},
-      {99999.99999999999, 0x40f869ffffffffff}, {0.0000999999999999995, 0x3f1a36e2eb1c4308},
-      {0.000123456789012345, 0x3f202e85be180b5b}, {1e100, 0x54b249ad2594c37d},
-      {1.7976931348623157e308, 0x7fefffffffffffff}, {4.9406564584124654e-324, 0x0000000000000001},
-      {1e-14, 0x3d06849b86a12b9b},         {1e-70, 0x316615e91d8f359d},
+      {0.08, 0x3fb47ae147ae147b},
+      {0.07123456789012345, 0x3fb23c6dbb6eca24},
+      {15.342465753424657, 0x402eaf57abd5eaf5},
+      {123456789012.25, 0x423cbe991a144000},
+      {1.2345678901235, 0x3ff3c0ca428c5abe},
+      {9999999999999.5, 0x42a2309ce53fff00},
+      {99999.99999999999, 0x40f869ffffffffff},
+      {0.0000999999999999995, 0x3f1a36e2eb1c4308},
+      {0.000123456789012345, 0x3f202e85be180b5b},
+      {1e100, 0x54b249ad2594c37d},
+      {1.7976931348623157e308, 0x7fefffffffffffff},
+      {4.9406564584124654e-324, 0x0000000000000001},
+      {1e-14, 0x3d06849b86a12b9b},
+      {1e-70, 0x316615e91d8f359d},
       {0.30000000000000004, 0x3fd3333333333334},
   };
   for (const Literal& l : literals) EXPECT_EQ(to_bits(l.number), l.bits) << l.number;
@@ -195,7 +202,8 @@ std::string model_text(const DecimalForm& form) {
   int point = form.point;
   if (digits[13] >= '5') {
     int i = 12;
-    while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') kept[static_cast<std::size_t>(i--)] = '0';
+    while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9')
+      kept[static_cast<std::size_t>(i--)] = '0';
     if (i < 0) {
       kept = "1000000000000";
       ++point;

@@ -1,5 +1,5 @@
-// The wide-product shortcut (numtext/detail/fast_scale.h) against the chain of Extended80 products: on
-// hosts with 128-bit integers every Number it decides must be the chain's, bit for bit; on
+// The wide-product shortcut (numtext/detail/fast_scale.h) against the chain of Extended80 products:
+// on hosts with 128-bit integers every Number it decides must be the chain's, bit for bit; on
 // others it decides nothing and scan_to_number is the chain itself. Random (N, X) pairs across
 // the shortcut's range, N near powers of two and ten, and texts that lie next to the midpoints
 // between adjacent doubles, where a wrong margin would show first.
@@ -12,11 +12,11 @@
 #include <string>
 
 #include "arith/pow10.h"
+#include "numtext/detail/conversion.h"
 #include "numtext/detail/fast_scale.h"
+#include "numtext/scan.h"
 #include "numtext/to_number.h"
 #include "xorshift.h"
-#include "numtext/scan.h"
-#include "numtext/detail/conversion.h"
 
 namespace {
 
@@ -64,8 +64,7 @@ struct Tally {
 
 void report(const char* what, const Tally& t) {
   std::printf("[ info ] %s: the shortcut decided %llu of %llu\n", what,
-              static_cast<unsigned long long>(t.decided),
-              static_cast<unsigned long long>(t.total));
+              static_cast<unsigned long long>(t.decided), static_cast<unsigned long long>(t.total));
 }
 
 TEST(FastScale, TableEntriesAreTheRoundedPowers) {
@@ -139,7 +138,7 @@ TEST(FastScale, RandomPairsAgreeWithTheChain) {
     std::uint64_t n = 0;
     switch (r % 4) {
       case 0: n = random.next() >> (random.next() % 64); break;  // any length
-      case 1: {  // near a power of two
+      case 1: {                                                  // near a power of two
         const std::uint64_t p = std::uint64_t{1} << (random.next() % 64);
         const auto d = static_cast<std::uint64_t>(random.in(-3, 3));
         n = p + d;
@@ -153,7 +152,8 @@ TEST(FastScale, RandomPairsAgreeWithTheChain) {
                                                  1000000000000000,
                                                  100000000000000000,
                                                  10000000000000000000ull};
-        n = kTen[random.next() % 7] * (1 + random.next() % 9) + static_cast<std::uint64_t>(random.in(-2, 2));
+        n = kTen[random.next() % 7] * (1 + random.next() % 9) +
+            static_cast<std::uint64_t>(random.in(-2, 2));
         break;
       }
       default: n = random.next() | 0x8000000000000000; break;  // 64 bits

@@ -14,15 +14,17 @@ namespace {
 
 std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
-std::uint64_t c_text_bits(const std::string& text) { return bits(numtext::to_number(text.c_str())); }
+std::uint64_t c_text_bits(const std::string& text) {
+  return bits(numtext::to_number(text.c_str()));
+}
 std::uint64_t view_bits(const std::string& text) {
   return bits(numtext::to_number(std::string_view(text)));
 }
 
 // Lengths around the multiples of the C-text form's measuring block, and some far from them.
-constexpr std::size_t kLengths[] = {1,     7,     8,     9,     15,    16,    17,    4095,
-                                    4096,  16375, 16383, 16384, 16385, 16391, 16392, 32767,
-                                    32768, 32769, 49152, 65537, 100000};
+constexpr std::size_t kLengths[] = {1,     7,     8,     9,     15,    16,    17,
+                                    4095,  4096,  16375, 16383, 16384, 16385, 16391,
+                                    16392, 32767, 32768, 32769, 49152, 65537, 100000};
 
 TEST(ToNumberLong, LongRunsBeforeTheNumber) {
   for (const std::size_t length : kLengths) {

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "numtext/detail/conversion.h"
 #include "numtext/detail/extended80.h"
+#include "numtext/scan.h"
 #include "numtext/to_number.h"
 #include "xorshift.h"
-#include "numtext/scan.h"
-#include "numtext/detail/conversion.h"
 
 namespace {
 
@@ -37,16 +37,23 @@ Extended80 operand(Random& random) {
                                                 0xFFFFFFFFFFFF8000};
   const std::uint64_t r = random.next();
   const bool patterned = (r & 3) == 0;
-  const std::uint64_t low = patterned ? kPatterns[(r >> 2) % 8] ^ (random.next() & 0xFF & (r >> 40))
-                                      : random.next();
-  const auto high = static_cast<std::uint16_t>(0x8000 | (patterned ? 0x7FFF & (r >> 16) : random.next()));
+  const std::uint64_t low =
+      patterned ? kPatterns[(r >> 2) % 8] ^ (random.next() & 0xFF & (r >> 40)) : random.next();
+  const auto high =
+      static_cast<std::uint16_t>(0x8000 | (patterned ? 0x7FFF & (r >> 16) : random.next()));
   // Exponents across the whole range, and near the limits of the product's range.
   std::uint16_t exponent = 0;
   switch ((r >> 8) % 4) {
     case 0: exponent = static_cast<std::uint16_t>(1 + random.next() % 32766); break;
-    case 1: exponent = static_cast<std::uint16_t>(8100 + random.next() % 200); break;    // sum near 16319
-    case 2: exponent = static_cast<std::uint16_t>(24480 + random.next() % 200); break;   // sum near 49149
-    default: exponent = static_cast<std::uint16_t>(16300 + random.next() % 200); break;  // result near 1
+    case 1:
+      exponent = static_cast<std::uint16_t>(8100 + random.next() % 200);
+      break;  // sum near 16319
+    case 2:
+      exponent = static_cast<std::uint16_t>(24480 + random.next() % 200);
+      break;  // sum near 49149
+    default:
+      exponent = static_cast<std::uint16_t>(16300 + random.next() % 200);
+      break;  // result near 1
   }
   return Extended80{((r >> 12) & 1) != 0, exponent, high, low};
 }
@@ -64,12 +71,16 @@ TEST(ExtMulWide, AgreesWithThePortableProduct) {
         << b.exponent << ' ' << b.significand_high << ' ' << b.significand_low;
   }
   // Zeros and infinities, either side.
-  const Extended80 specials[] = {numtext::ext_zero(false), numtext::ext_zero(true),
-                                 numtext::ext_infinity(false), numtext::ext_infinity(true),
-                                 Extended80{false, 16383, 0x8000, 0}, Extended80{true, 1, 0xFFFF, ~0ull},
+  const Extended80 specials[] = {numtext::ext_zero(false),
+                                 numtext::ext_zero(true),
+                                 numtext::ext_infinity(false),
+                                 numtext::ext_infinity(true),
+                                 Extended80{false, 16383, 0x8000, 0},
+                                 Extended80{true, 1, 0xFFFF, ~0ull},
                                  Extended80{false, 32766, 0xFFFF, ~0ull}};
   for (const auto& a : specials) {
-    for (const auto& b : specials) EXPECT_EQ(numtext::ext_mul_wide(a, b), numtext::ext_mul_portable(a, b));
+    for (const auto& b : specials)
+      EXPECT_EQ(numtext::ext_mul_wide(a, b), numtext::ext_mul_portable(a, b));
   }
 #endif
 }
@@ -113,7 +124,7 @@ double full_conversion(const ScanResult& scan) {
   Extended80 v{false, static_cast<std::uint16_t>(numtext::extended_scale), scan.n_high, scan.n_low};
   while ((v.significand_high & 0x8000) == 0) {
     v.significand_high = static_cast<std::uint16_t>(std::uint64_t{v.significand_high} << 1 |
-                                                   v.significand_low >> 63);
+                                                    v.significand_low >> 63);
     v.significand_low <<= 1;
     --v.exponent;
   }
@@ -137,7 +148,8 @@ TEST(ScanToNumber, QuickResultsAgreeWithTheFullConversion) {
   };
   std::vector<N> ns;
   for (int b = 0; b < 80; ++b) {
-    ns.push_back(b < 64 ? N{0, std::uint64_t{1} << b} : N{static_cast<std::uint16_t>(1u << (b - 64)), 0});
+    ns.push_back(b < 64 ? N{0, std::uint64_t{1} << b}
+                        : N{static_cast<std::uint16_t>(1u << (b - 64)), 0});
     ns.push_back(b < 64 ? N{0, (std::uint64_t{1} << b << 1) - 1}
                         : N{static_cast<std::uint16_t>((1u << (b - 63)) - 1), ~0ull});
   }
@@ -211,14 +223,55 @@ std::string full_width(std::string_view text) {
 
 TEST(ScanNumber, SingleByteScanAgreesWithTheFoldingScan) {
   const char* const texts[] = {
-      "-1.2345678901234567e+123", "1.2345678901234567e-123", "0", "-0", "0.000", "000.0001",
-      ".5", "5.", "+.5e1", "1234567890123456789", "12345678901234567890", "1.234567890123456789",
-      "1.2345678901234567890", "0.0000000001234567890123456789", "9999999999999999999e-5",
-      "10000000000000000000", "1000000000000000000", "1.000000000000000000e5", "100e-2",
-      "1e5201", "1e5200", "1e99999", "-1e-99999", "1d-3", "1D+3", "1e", "1e+", "1E+x", "1e-",
-      "  \t\n8", "8 ", "1,000", "12abc", "-", "+", ".", ".e1", "--1", "+-1", "1.2.3", "5+3",
-      "12345678.12345678", "1234567812345678.1", "0.12345678123456781", "00000000000000000000001",
-      "1e00000000000000000000005", "7.5%", "1e0005", "1e5.5",
+      "-1.2345678901234567e+123",
+      "1.2345678901234567e-123",
+      "0",
+      "-0",
+      "0.000",
+      "000.0001",
+      ".5",
+      "5.",
+      "+.5e1",
+      "1234567890123456789",
+      "12345678901234567890",
+      "1.234567890123456789",
+      "1.2345678901234567890",
+      "0.0000000001234567890123456789",
+      "9999999999999999999e-5",
+      "10000000000000000000",
+      "1000000000000000000",
+      "1.000000000000000000e5",
+      "100e-2",
+      "1e5201",
+      "1e5200",
+      "1e99999",
+      "-1e-99999",
+      "1d-3",
+      "1D+3",
+      "1e",
+      "1e+",
+      "1E+x",
+      "1e-",
+      "  \t\n8",
+      "8 ",
+      "1,000",
+      "12abc",
+      "-",
+      "+",
+      ".",
+      ".e1",
+      "--1",
+      "+-1",
+      "1.2.3",
+      "5+3",
+      "12345678.12345678",
+      "1234567812345678.1",
+      "0.12345678123456781",
+      "00000000000000000000001",
+      "1e00000000000000000000005",
+      "7.5%",
+      "1e0005",
+      "1e5.5",
   };
   for (const char* text : texts) {
     const std::string wide = full_width(text);
@@ -231,7 +284,8 @@ TEST(ScanNumber, SingleByteScanAgreesWithTheFoldingScan) {
   for (int n = 0; n < 200000; ++n) {
     text.clear();
     const std::uint64_t length = random.next() % 32;
-    for (std::uint64_t i = 0; i < length; ++i) text += kAlphabet[random.next() % (sizeof kAlphabet - 1)];
+    for (std::uint64_t i = 0; i < length; ++i)
+      text += kAlphabet[random.next() % (sizeof kAlphabet - 1)];
     ASSERT_EQ(numtext::scan_number(text), numtext::scan_number(full_width(text))) << text;
   }
 }
@@ -244,15 +298,15 @@ TEST(ScanNumber, FullWidthCharactersAfterSingleBytes) {
     std::uint64_t expected;
   };
   const Case cases[] = {
-      {"1２", 0x4028000000000000},             // 12
-      {"1.５", 0x3FF8000000000000},            // 1.5
-      {"1e１", 0x4024000000000000},            // 10
-      {"1e+１", 0x4024000000000000},           // 10
-      {"1e1０", 0x4202A05F20000000},           // 1e10
-      {"-．5", 0xBFE0000000000000},            // −0.5
-      {"1e5201０", 0x7FF0000000000000},        // held at 5201: the rest is skipped
-      {"1\xA3", 0x3FF0000000000000},           // a lone lead byte at the end
-      {"1\xD4\xBC", 0x3FF0000000000000},       // a character without a single-byte form
+      {"1２", 0x4028000000000000},        // 12
+      {"1.５", 0x3FF8000000000000},       // 1.5
+      {"1e１", 0x4024000000000000},       // 10
+      {"1e+１", 0x4024000000000000},      // 10
+      {"1e1０", 0x4202A05F20000000},      // 1e10
+      {"-．5", 0xBFE0000000000000},       // −0.5
+      {"1e5201０", 0x7FF0000000000000},   // held at 5201: the rest is skipped
+      {"1\xA3", 0x3FF0000000000000},      // a lone lead byte at the end
+      {"1\xD4\xBC", 0x3FF0000000000000},  // a character without a single-byte form
       {"１２３４５６７８９０１２３４５６７８９０１", 0x441AC53A7E04BCDA},
   };
   for (const auto& c : cases) EXPECT_EQ(bits(numtext::to_number(c.text)), c.expected) << c.text;

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "numtext/detail/extended80.h"
-#include "xorshift.h"
 #include "numtext/scan.h"
+#include "xorshift.h"
 
 namespace {
 
@@ -99,10 +99,10 @@ constexpr TextCase kTexts[] = {
     {"0.0800", 0x3FB47AE147AE147B},
     {"0.075", 0x3FB3333333333333},
     {"0.1", 0x3FB999999999999A},
-    {"9007199254740993", 0x4340000000000000},   // exactly half a unit: not raised
-    {"9007199254740995", 0x4340000000000001},   // half, although the upper neighbour is even
-    {"2823e18", 0x4463211FD6E35BF7},            // half a unit after the scaling: not raised
-    {"18014398509481987", 0x4350000000000001},  // three quarters: raised
+    {"9007199254740993", 0x4340000000000000},          // exactly half a unit: not raised
+    {"9007199254740995", 0x4340000000000001},          // half, although the upper neighbour is even
+    {"2823e18", 0x4463211FD6E35BF7},                   // half a unit after the scaling: not raised
+    {"18014398509481987", 0x4350000000000001},         // three quarters: raised
     {"75944227320162577631e-10", 0x41FC4A9B1CC04297},  // N cut to 64 bits before scaling
     {"1.7976931348623157e308", 0x7FEFFFFFFFFFFFFF},
     {"2.2250738585072014e-308", 0x0010000000000000},
@@ -207,8 +207,11 @@ TEST(ToNumber, BoundedTexts) {
       {std::string_view("125", 2), 0x4028000000000000},
       {std::string_view("1e35", 3), 0x408F400000000000},
       {std::string_view("1e-", 2), 0x3FF0000000000000},
+      // A byte after an escape is a literal of its own: kept on one line.
+      // clang-format off
       {std::string_view("12\0" "5", 4), 0x4028000000000000},
-      {std::string_view("\xA3\xB5", 1), kPlusZero},      // the lead byte alone
+      // clang-format on
+      {std::string_view("\xA3\xB5", 1), kPlusZero},  // the lead byte alone
       {std::string_view("7\xA3\xB5", 2), 0x401C000000000000},
       {std::string_view("-0", 1), kPlusZero},
   };
@@ -275,7 +278,10 @@ TEST(FoldFullwidth, OneCharacter) {
       {"5", {'5', 1}},
       {"\x7F", {0x7F, 1}},
       {"", {0, 0}},
+      // A byte after an escape is a literal of its own: kept on one line.
+      // clang-format off
       {std::string_view("\0" "5", 2), {0, 0}},
+      // clang-format on
       {"\xA3\xB0", {'0', 2}},
       {"\xA3\xB9", {'9', 2}},
       {"\xA3\xA1", {'!', 2}},
@@ -291,13 +297,15 @@ TEST(FoldFullwidth, OneCharacter) {
       {"\xA1\xA2", {0xA1, 2}},
       {"\xA2\xB1", {0xA2, 2}},
       {"\xD4\xBC", {0xD4, 2}},
+      // A byte after an escape is a literal of its own: kept on one line.
+      // clang-format off
       {"\x81" "5", {0x81, 2}},   // the trail byte is taken whatever it is
-      {"\xA3", {0, 0}},          // a lone lead byte ends the text
+      // clang-format on
+      {"\xA3", {0, 0}},  // a lone lead byte ends the text
       {std::string_view("\xA3\0", 2), {0, 0}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(numtext::fold_fullwidth(c.at.data(), c.at.data() + c.at.size()), c.folded)
-        << c.at;
+    EXPECT_EQ(numtext::fold_fullwidth(c.at.data(), c.at.data() + c.at.size()), c.folded) << c.at;
   }
 }
 
@@ -311,9 +319,15 @@ TEST(FoldFullwidth, WholeText) {
       {"１２．５％", "12.5%"},
       {"　＋８", " +8"},
       {"约８元", "约8元"},
+      // A byte after an escape is a literal of its own: kept on one line.
+      // clang-format off
       {"\x81" "5" "\xA3\xB5", "\x81" "55"},
+      // clang-format on
       {"12\xA3", "12"},
+      // A byte after an escape is a literal of its own: kept on one line.
+      // clang-format off
       {std::string_view("1\0" "2", 3), "1"},
+      // clang-format on
       {"ＡＢＣａｂｃ～￥￣", "ABCabc~$~"},
   };
   for (const auto& c : cases) {
@@ -326,9 +340,12 @@ TEST(FoldFullwidth, WholeText) {
 
 // Folding decides the pairing: the trail byte of a character never starts a number.
 TEST(FoldFullwidth, TrailBytesAreNotDigits) {
+  // A byte after an escape is a literal of its own: kept on one line.
+  // clang-format off
   EXPECT_EQ(bits(numtext::to_number("\x81" "5")), kPlusZero);
   EXPECT_EQ(bits(numtext::to_number("\xA3" "5")), kPlusZero);
   EXPECT_EQ(bits(numtext::to_number("7\x81" "5")), 0x401C000000000000);
+  // clang-format on
 }
 
 // ---- ext_mul --------------------------------------------------------------------------------
@@ -428,8 +445,8 @@ TEST(ExtMul, AgreesWithThePiecewiseRule) {
   numtext_tests::Random random{0x9E3779B97F4A7C15};
   auto next = [&random] { return random.next(); };
   // Random significands, and ones with long runs of ones and zeros in their pieces.
-  const std::uint64_t patterns[] = {0, ~0ull, 0xFFFF0000FFFF0000, 0x0000FFFF0000FFFF,
-                                    0x8000000000000000, 0x7FFF7FFF7FFF7FFF};
+  const std::uint64_t patterns[] = {
+      0, ~0ull, 0xFFFF0000FFFF0000, 0x0000FFFF0000FFFF, 0x8000000000000000, 0x7FFF7FFF7FFF7FFF};
   for (int n = 0; n < 200000; ++n) {
     const std::uint64_t r = next();
     const bool patterned = (r & 3) == 0;
@@ -437,8 +454,10 @@ TEST(ExtMul, AgreesWithThePiecewiseRule) {
     const std::uint64_t lb = patterned ? patterns[(r >> 8) % 6] : next();
     const auto ha = static_cast<std::uint16_t>(0x8000 | (patterned ? 0x7FFF : next()));
     const auto hb = static_cast<std::uint16_t>(0x8000 | next());
-    const Extended80 a = ext((r >> 20) & 1, static_cast<std::uint16_t>(12000 + (next() % 8000)), ha, la);
-    const Extended80 b = ext((r >> 21) & 1, static_cast<std::uint16_t>(12000 + (next() % 8000)), hb, lb);
+    const Extended80 a =
+        ext((r >> 20) & 1, static_cast<std::uint16_t>(12000 + (next() % 8000)), ha, la);
+    const Extended80 b =
+        ext((r >> 21) & 1, static_cast<std::uint16_t>(12000 + (next() % 8000)), hb, lb);
     const Extended80 expected = piecewise_mul(a, b);  // exponents well inside the range
     const Extended80 got = numtext::ext_mul(a, b);
     ASSERT_EQ(got, expected) << std::hex << ha << ' ' << la << " × " << hb << ' ' << lb;
@@ -570,10 +589,10 @@ TEST(ScaleByPow10, SmallestFactorFirst) {
   const Extended80 step = numtext::ext_mul(numtext::ext_mul(one, numtext::pow10_entry(true, 0, 3)),
                                            numtext::pow10_entry(true, 1, 2));
   EXPECT_EQ(numtext::scale_by_pow10(one, -19), step);
-  const Extended80 big = numtext::ext_mul(
-      numtext::ext_mul(numtext::ext_mul(one, numtext::pow10_entry(false, 0, 5)),
-                       numtext::pow10_entry(false, 2, 7)),
-      numtext::pow10_entry(false, 4, 1));
+  const Extended80 big =
+      numtext::ext_mul(numtext::ext_mul(numtext::ext_mul(one, numtext::pow10_entry(false, 0, 5)),
+                                        numtext::pow10_entry(false, 2, 7)),
+                       numtext::pow10_entry(false, 4, 1));
   EXPECT_EQ(numtext::scale_by_pow10(one, 4096 + 7 * 64 + 5), big);
   EXPECT_EQ(numtext::scale_by_pow10(one, 3), ext(false, 16392, 0xFA00, 0));
   EXPECT_EQ(numtext::scale_by_pow10(one, 5201), numtext::ext_infinity(false));

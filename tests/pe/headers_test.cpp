@@ -29,13 +29,13 @@ TEST(Headers, AreThoseOfA32BitWindowsGuiProgram) {
 
 // Libraries that every Windows from Vista on carries in its system folder.
 constexpr std::array<std::string_view, 16> system_libraries = {
-    "kernel32.dll", "user32.dll",   "gdi32.dll",    "shell32.dll", "ole32.dll",  "oleaut32.dll",
+    "kernel32.dll", "user32.dll",   "gdi32.dll",    "shell32.dll", "ole32.dll",   "oleaut32.dll",
     "comctl32.dll", "comdlg32.dll", "advapi32.dll", "msvcrt.dll",  "uxtheme.dll", "version.dll",
     "shlwapi.dll",  "imm32.dll",    "winmm.dll",    "ws2_32.dll"};
 
 // The compiler's own run-time libraries, which a statically linked program must not import.
-constexpr std::array<std::string_view, 4> compiler_runtimes = {"libstdc++", "libgcc", "libwinpthread",
-                                                               "libssp"};
+constexpr std::array<std::string_view, 4> compiler_runtimes = {"libstdc++", "libgcc",
+                                                               "libwinpthread", "libssp"};
 
 TEST(Imports, NameOnlySystemLibraries) {
   const auto imports = pe_tests::program().imports();

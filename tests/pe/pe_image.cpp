@@ -50,7 +50,8 @@ constexpr std::size_t align4(std::size_t n) noexcept { return (n + 3) & ~std::si
 }  // namespace
 
 std::vector<std::uint8_t> read_file(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                       &std::fclose);
   if (!file) throw std::runtime_error("cannot open " + path);
   std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[65536];
@@ -74,7 +75,8 @@ std::uint32_t u32(Bytes bytes, std::size_t offset) {
 }
 
 std::string to_string(const ResourceKey& key) {
-  if (const auto* id = std::get_if<std::uint16_t>(&key)) return std::string("#").append(std::to_string(*id));
+  if (const auto* id = std::get_if<std::uint16_t>(&key))
+    return std::string("#").append(std::to_string(*id));
   return utf8(std::get<std::u16string>(key));
 }
 
@@ -113,8 +115,8 @@ void Image::read_headers() {
     throw FormatError("more data directories than the optional header holds");
   }
   for (std::size_t i = 0; i < dir_count; ++i) {
-    directories_.push_back({u32(optional, dir_count_at + 4 + 8 * i),
-                            u32(optional, dir_count_at + 8 + 8 * i)});
+    directories_.push_back(
+        {u32(optional, dir_count_at + 4 + 8 * i), u32(optional, dir_count_at + 8 + 8 * i)});
   }
 
   // Long section names ("/123") point into the string table behind the COFF symbols.
@@ -237,7 +239,8 @@ std::vector<Import> Image::imports() const {
     if (lookup == 0 && name == 0 && bound == 0) break;
     if (out.size() >= max_names) throw FormatError("import directory without end");
     Import imp{c_string_at_rva(name), {}};
-    for (std::uint32_t t = lookup != 0 ? lookup : bound;; t += static_cast<std::uint32_t>(thunk_size)) {
+    for (std::uint32_t t = lookup != 0 ? lookup : bound;;
+         t += static_cast<std::uint32_t>(thunk_size)) {
       const Bytes thunk = at_rva(t, thunk_size);
       const std::uint32_t low = u32(thunk, 0);
       const std::uint32_t high = wide ? u32(thunk, 4) : 0;

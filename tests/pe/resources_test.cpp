@@ -99,7 +99,7 @@ std::vector<IconImage> icon_images() {
   std::vector<IconImage> out;
   for (const GroupEntry& e : group_entries(icon_group().data)) {
     const pe::Resource icon = only(pe_tests::program().resources(pe::rt_icon, e.id),
-                                    "icon image #" + std::to_string(e.id));
+                                   "icon image #" + std::to_string(e.id));
     EXPECT_EQ(icon.language, 0) << "icon image #" << e.id << " is not language neutral";
     EXPECT_EQ(icon.data.size(), e.bytes) << "group entry and image #" << e.id << " disagree";
     out.push_back({e.width, e.bits, icon.data});
@@ -187,11 +187,12 @@ TEST(Manifest, IsOneResourceWithIdentifierOne) {
 }
 
 TEST(Manifest, DependsOnCommonControls6ForX86) {
-  const std::string dep = element_with(manifest(), "<assemblyIdentity",
-                                       "name=\"Microsoft.Windows.Common-Controls\"");
+  const std::string dep =
+      element_with(manifest(), "<assemblyIdentity", "name=\"Microsoft.Windows.Common-Controls\"");
   ASSERT_FALSE(dep.empty()) << "no dependency on the common controls";
-  for (const char* attribute : {"type=\"win32\"", "version=\"6.0.0.0\"", "processorArchitecture=\"x86\"",
-                                "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\""}) {
+  for (const char* attribute :
+       {"type=\"win32\"", "version=\"6.0.0.0\"", "processorArchitecture=\"x86\"",
+        "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\""}) {
     EXPECT_NE(dep.find(attribute), std::string::npos) << attribute << " missing in " << dep;
   }
   EXPECT_NE(manifest().find("<dependentAssembly>"), std::string::npos);

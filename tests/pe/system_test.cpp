@@ -185,9 +185,8 @@ TEST(SystemView, ManifestBringsInCommonControls6) {
   ASSERT_GT(GetModuleFileNameW(comctl32.get(), path, MAX_PATH), 0u);
   std::wstring loaded(path);
   for (wchar_t& c : loaded) c = static_cast<wchar_t>(towlower(c));
-  EXPECT_NE(loaded.find(L"\\winsxs\\"), std::wstring::npos) << "comctl32.dll loaded from "
-                                                            << pe::to_string(std::u16string(
-                                                                   loaded.begin(), loaded.end()));
+  EXPECT_NE(loaded.find(L"\\winsxs\\"), std::wstring::npos)
+      << "comctl32.dll loaded from " << pe::to_string(std::u16string(loaded.begin(), loaded.end()));
   EXPECT_NE(loaded.find(L"common-controls"), std::wstring::npos);
 }
 

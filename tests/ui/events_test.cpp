@@ -23,14 +23,20 @@ std::optional<bool> press(int i, std::int32_t x, std::int32_t y, std::int32_t ke
   if (i == 1 && window_taken) return std::nullopt;
   return results[i];
 }
-std::optional<bool> press0(std::int32_t x, std::int32_t y, std::int32_t k) { return press(0, x, y, k); }
-std::optional<bool> press1(std::int32_t x, std::int32_t y, std::int32_t k) { return press(1, x, y, k); }
-std::optional<bool> press2(std::int32_t x, std::int32_t y, std::int32_t k) { return press(2, x, y, k); }
+std::optional<bool> press0(std::int32_t x, std::int32_t y, std::int32_t k) {
+  return press(0, x, y, k);
+}
+std::optional<bool> press1(std::int32_t x, std::int32_t y, std::int32_t k) {
+  return press(1, x, y, k);
+}
+std::optional<bool> press2(std::int32_t x, std::int32_t y, std::int32_t k) {
+  return press(2, x, y, k);
+}
 
 constexpr ui::EventBinding bindings[] = {
-    ui::on_created(&created_first), ui::on_left_button_down(&press0), ui::on_clicked(&clicked),
-    ui::on_left_button_down(&press1), ui::on_created(&created_second),
-    ui::on_left_button_down(&press2),
+    ui::on_created(&created_first),  ui::on_left_button_down(&press0),
+    ui::on_clicked(&clicked),        ui::on_left_button_down(&press1),
+    ui::on_created(&created_second), ui::on_left_button_down(&press2),
 };
 
 TEST(RaiseEvent, RunsEveryHandlerOfTheEventInBindingOrder) {

@@ -22,7 +22,8 @@ void on_click() {
   ui::open_address("http://www.example.com/");
 }
 std::optional<bool> first(std::int32_t x, std::int32_t y, std::int32_t keys) {
-  seen.push_back("first " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(keys));
+  seen.push_back("first " + std::to_string(x) + " " + std::to_string(y) + " " +
+                 std::to_string(keys));
   return first_result;
 }
 std::optional<bool> second(std::int32_t, std::int32_t, std::int32_t) {
@@ -76,10 +77,11 @@ TEST_F(HeadlessLayer, TextsGoInAndOutAsTheyStand) {
 
 TEST_F(HeadlessLayer, ClickRaisesTheClickedEvent) {
   ui::headless::click({window_id, "按钮"});
-  ui::headless::click({window_id, "框"});       // nothing bound
-  ui::headless::click({window_id, "没有"});     // no such control: nothing happens
+  ui::headless::click({window_id, "框"});    // nothing bound
+  ui::headless::click({window_id, "没有"});  // no such control: nothing happens
   EXPECT_EQ(seen, (std::vector<std::string>{"created", "click"}));
-  EXPECT_EQ(ui::headless::opened_addresses(), (std::vector<std::string>{"http://www.example.com/"}));
+  EXPECT_EQ(ui::headless::opened_addresses(),
+            (std::vector<std::string>{"http://www.example.com/"}));
 }
 
 TEST_F(HeadlessLayer, AnyFalseFromAMouseHandlerStopsThePress) {

@@ -31,17 +31,13 @@ TEST(EditTextBands, CentreTheLineWithTheOddPixelBelow) {
     Bands expected;
   };
   const Case cases[] = {
-      {20, 14, {3, 3}},
-      {20, 13, {3, 4}},
-      {108, 14, {47, 47}},  // the tall off-screen box
-      {15, 14, {0, 1}},
-      {14, 14, {0, 0}},  // exactly one line: no bands
-      {10, 14, {0, 0}},  // lower than its line
-      {20, 0, {0, 0}},   // no font measured
+      {20, 14, {3, 3}}, {20, 13, {3, 4}}, {108, 14, {47, 47}},  // the tall off-screen box
+      {15, 14, {0, 1}}, {14, 14, {0, 0}},                       // exactly one line: no bands
+      {10, 14, {0, 0}},                                         // lower than its line
+      {20, 0, {0, 0}},                                          // no font measured
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ui::core::edit_text_bands(c.inner, c.line), c.expected)
-        << c.inner << " / " << c.line;
+    EXPECT_EQ(ui::core::edit_text_bands(c.inner, c.line), c.expected) << c.inner << " / " << c.line;
 }
 
 TEST(EditHeight, RaisesOnlyBoxesLowerThanGlyphAndEdges) {

@@ -86,11 +86,14 @@ TEST(InputText, FoldingCharactersGetTheirGbkBytesAndOthersTheStandIn) {
 TEST(InputText, TextsEndAtNulAndSurrogatesGiveOneStandIn) {
   EXPECT_EQ(text_from_utf16(u"", 0), nullptr);
   EXPECT_EQ(text_from_utf16(nullptr, 3), nullptr);
+  // A byte after an escape is a literal of its own: kept on one line.
+  // clang-format off
   EXPECT_EQ(text_from_utf16(u"\0" "5", 2), nullptr) << "NUL first: an empty Text";
   EXPECT_EQ(converted(std::u16string_view(u"1\0" "5", 3)), "1");
   EXPECT_EQ(hex(converted(u"1\U0001F600" "2")), hex("1\xA1\xF5" "2")) << "a surrogate pair";
   EXPECT_EQ(hex(converted(u"1\xD83D" "2")), hex("1\xA1\xF5" "2")) << "a high surrogate alone";
   EXPECT_EQ(hex(converted(u"1\xDE00" "2")), hex("1\xA1\xF5" "2")) << "a low surrogate alone";
+  // clang-format on
   EXPECT_EQ(hex(converted(u"\xD83D")), hex("\xA1\xF5")) << "a high surrogate at the end";
   EXPECT_EQ(hex(converted(u"１２．５％")), hex("\xA3\xB1\xA3\xB2\xA3\xAE\xA3\xB5\xA3\xA5"));
 }
@@ -102,13 +105,22 @@ struct NumberCase {
 
 TEST(InputText, TypedTextsGiveTheWindowsNumbers) {
   const NumberCase cases[] = {
-      {u"10000", 0x40C3880000000000},  {u"１００００", 0x40C3880000000000},
-      {u"　８", 0x4020000000000000},     {u"８％", 0x4020000000000000},
-      {u"１２．５", 0x4029000000000000},  {u"－３", 0xC008000000000000},
-      {u"１ｅ３", 0x408F400000000000},    {u"１Ｄ＋３", 0x408F400000000000},
-      {u"100元", 0x4059000000000000},    {u"约8", 0},
-      {u"￥100", 0},                     {u"1²", 0x3FF0000000000000},
-      {u"1ð5", 0x3FF0000000000000},      {u"\u00AD" u"5", 0},
+      {u"10000", 0x40C3880000000000},
+      {u"１００００", 0x40C3880000000000},
+      {u"　８", 0x4020000000000000},
+      {u"８％", 0x4020000000000000},
+      {u"１２．５", 0x4029000000000000},
+      {u"－３", 0xC008000000000000},
+      {u"１ｅ３", 0x408F400000000000},
+      {u"１Ｄ＋３", 0x408F400000000000},
+      {u"100元", 0x4059000000000000},
+      {u"约8", 0},
+      {u"￥100", 0},
+      {u"1²", 0x3FF0000000000000},
+      {u"1ð5", 0x3FF0000000000000},
+      {u"\u00AD"
+       u"5",
+       0},
       {u"1\U0001F6002", 0x3FF0000000000000},
   };
   for (const NumberCase& c : cases) {

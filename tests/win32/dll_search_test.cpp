@@ -9,8 +9,8 @@ namespace {
 // quenvar_planted.dll is built into this program's own folder. Once the search is restricted,
 // a plain LoadLibrary by name must no longer find it, while system DLLs still load.
 TEST(DllSearch, PlantedDllBesideTheProgramIsNotLoaded) {
-  HMODULE found = LoadLibraryExW(L"quenvar_planted.dll", nullptr,
-                                 LOAD_LIBRARY_SEARCH_APPLICATION_DIR);
+  HMODULE found =
+      LoadLibraryExW(L"quenvar_planted.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR);
   ASSERT_NE(found, nullptr) << "the fixture DLL is missing beside the test program";
   FreeLibrary(found);
 

@@ -13,8 +13,8 @@
 namespace {
 
 struct Pair {
-  const char* gbk;     // a Text, as the program holds it
-  const wchar_t* wide; // what Windows sees
+  const char* gbk;      // a Text, as the program holds it
+  const wchar_t* wide;  // what Windows sees
 };
 
 // The literals on the left are compiled to GBK; the wide ones are UTF-16.

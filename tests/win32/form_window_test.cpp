@@ -32,11 +32,11 @@ bool have_display() {
   return have;
 }
 
-#define REQUIRE_DISPLAY()                      \
-  do {                                         \
-    if (!have_display()) {                     \
-      GTEST_SKIP() << "no window system";      \
-    }                                          \
+#define REQUIRE_DISPLAY()                 \
+  do {                                    \
+    if (!have_display()) {                \
+      GTEST_SKIP() << "no window system"; \
+    }                                     \
   } while (false)
 
 std::wstring class_of(HWND hwnd) {
@@ -283,25 +283,49 @@ void on_created() {
   created_seen.visible = IsWindowVisible(window->hwnd()) != FALSE;
   const ui::win32::Control* label = window->control("标签");
   const ui::win32::Control* button = window->control("按钮");
-  created_seen.controls_exist = label != nullptr && button != nullptr && IsWindow(label->hwnd()) &&
-                                IsWindow(button->hwnd());
+  created_seen.controls_exist =
+      label != nullptr && button != nullptr && IsWindow(label->hwnd()) && IsWindow(button->hwnd());
 }
 
 constexpr ui::EventBinding press_events[] = {ui::on_left_button_down(&on_press)};
 constexpr ui::EventBinding click_events[] = {ui::on_clicked(&on_click)};
 constexpr ui::EventBinding window_events[] = {ui::on_created(&on_created)};
 constexpr ui::ControlRecord test_controls[] = {
-    {.kind = ui::Kind::trans_label, .name = "标签", .left = 10, .top = 10, .width = 60,
-     .height = 20, .text = "按这里", .events = press_events},
-    {.kind = ui::Kind::button, .name = "按钮", .left = 10, .top = 40, .width = 80,
-     .height = 24, .text = "计算", .tab_stop = true, .events = click_events},
-    {.kind = ui::Kind::edit_box, .name = "框", .left = 10, .top = 70, .width = 80, .height = 10,
-     .text = nullptr, .tab_stop = true},  // lower than its font: raised to the minimum
+    {.kind = ui::Kind::trans_label,
+     .name = "标签",
+     .left = 10,
+     .top = 10,
+     .width = 60,
+     .height = 20,
+     .text = "按这里",
+     .events = press_events},
+    {.kind = ui::Kind::button,
+     .name = "按钮",
+     .left = 10,
+     .top = 40,
+     .width = 80,
+     .height = 24,
+     .text = "计算",
+     .tab_stop = true,
+     .events = click_events},
+    {.kind = ui::Kind::edit_box,
+     .name = "框",
+     .left = 10,
+     .top = 70,
+     .width = 80,
+     .height = 10,
+     .text = nullptr,
+     .tab_stop = true},  // lower than its font: raised to the minimum
 };
 constexpr ui::WindowRecord test_form{
-    .id = test_window, .left = 20, .top = 30, .width = 200, .height = 150,
+    .id = test_window,
+    .left = 20,
+    .top = 30,
+    .width = 200,
+    .height = 150,
     .properties = {.title = "测试", .start_position = ui::StartPosition::stored},
-    .controls = test_controls, .events = window_events};
+    .controls = test_controls,
+    .events = window_events};
 
 class TestWindow : public LoadedWindow {
  protected:

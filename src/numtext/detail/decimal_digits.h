@@ -9,7 +9,7 @@
 //
 //   truncated_digits(1, -1)                 -> {500000000000000000, 0}     0.5
 //   truncated_digits(5, 1)                  -> {100000000000000000, 2}     10
-//   truncated_digits(0x1999999999999a, -56) -> {100000000000000005, 0}     0.1000000000000000055511…
+//   truncated_digits(0x1999999999999a, -56) -> {100000000000000005, 0} 0.1000000000000000055511…
 //   truncated_digits(1, -1074)              -> {494065645841246544, -323}  smallest subnormal
 //
 // truncated_digits scales by a 128-bit power of ten and falls back to truncated_digits_exact

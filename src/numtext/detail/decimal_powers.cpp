@@ -25,8 +25,7 @@ constexpr std::array<BinaryPow10, entries> power_of_ten_table =
     make_table(std::make_index_sequence<entries>());
 
 static_assert(power_of_ten_table[-min_power_of_ten] == BinaryPow10{0x8000000000000000, 0, -127});
-static_assert(power_of_ten_table[3 - min_power_of_ten] ==
-              BinaryPow10{0xfa00000000000000, 0, -118});
+static_assert(power_of_ten_table[3 - min_power_of_ten] == BinaryPow10{0xfa00000000000000, 0, -118});
 static_assert(power_of_ten_table[-1 - min_power_of_ten] ==
               BinaryPow10{0xcccccccccccccccc, 0xcccccccccccccccc, -131});
 

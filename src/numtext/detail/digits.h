@@ -73,8 +73,8 @@ struct Digits {
     tail = value_of_eight((v << 24) | 0x303030);
     round_digit = static_cast<std::uint32_t>(values >> 40) & 0xFF;
     const std::uint64_t five = values << 24;  // the 24th digit in the top byte
-    trailing_zeros = five == 0 ? trailing_zeros + 5
-                               : static_cast<std::uint32_t>(std::countl_zero(five)) / 8;
+    trailing_zeros =
+        five == 0 ? trailing_zeros + 5 : static_cast<std::uint32_t>(std::countl_zero(five)) / 8;
     count = 25;
   }
 
@@ -83,8 +83,8 @@ struct Digits {
     head = head * 100000000 + value_of_eight(v);
     count += 8;
     const std::uint64_t values = v - 0x3030303030303030;  // the last digit in the top byte
-    trailing_zeros = values == 0 ? trailing_zeros + 8
-                                 : static_cast<std::uint32_t>(std::countl_zero(values)) / 8;
+    trailing_zeros =
+        values == 0 ? trailing_zeros + 8 : static_cast<std::uint32_t>(std::countl_zero(values)) / 8;
   }
 };
 

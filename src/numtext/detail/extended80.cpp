@@ -35,7 +35,7 @@ constexpr PowerTable make_table(bool negative, std::index_sequence<I...>) noexce
 constexpr PowerTable positive_powers = make_table(false, std::make_index_sequence<29>());
 constexpr PowerTable negative_powers = make_table(true, std::make_index_sequence<29>());
 
-static_assert(positive_powers[0] == Extended80{false, 16386, 0xA000, 0});  // 10
+static_assert(positive_powers[0] == Extended80{false, 16386, 0xA000, 0});                   // 10
 static_assert(positive_powers[7] == Extended80{false, 16409, 0xBEBC, 0x2000000000000000});  // 10^8
 static_assert(negative_powers[0] == Extended80{false, 16379, 0xCCCC, 0xCCCCCCCCCCCCCCCD});  // 10^-1
 
@@ -52,11 +52,11 @@ namespace {
 
 // A table entry with the pieces that ext_mul_wide takes from it made ready.
 struct WideEntry {
-  std::uint64_t b4;       // bits 64..79
-  std::uint64_t low;      // bits 0..63
-  std::uint64_t low_hi;   // bits 32..63
-  std::uint64_t b1;       // bits 16..31
-  std::uint64_t b3;       // bits 48..63
+  std::uint64_t b4;      // bits 64..79
+  std::uint64_t low;     // bits 0..63
+  std::uint64_t low_hi;  // bits 32..63
+  std::uint64_t b1;      // bits 16..31
+  std::uint64_t b3;      // bits 48..63
   std::int32_t exponent;
 };
 using WideTable = std::array<WideEntry, 29>;
@@ -65,8 +65,9 @@ constexpr WideTable make_wide(const PowerTable& table) noexcept {
   WideTable out{};
   for (std::size_t i = 0; i < table.size(); ++i) {
     const Extended80& e = table[i];
-    out[i] = {e.significand_high, e.significand_low, e.significand_low >> 32,
-              (e.significand_low >> 16) & 0xFFFF, e.significand_low >> 48, e.exponent};
+    out[i] = {e.significand_high,      e.significand_low,
+              e.significand_low >> 32, (e.significand_low >> 16) & 0xFFFF,
+              e.significand_low >> 48, e.exponent};
   }
   return out;
 }

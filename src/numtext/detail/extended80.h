@@ -53,7 +53,7 @@ namespace numtext {
 
 struct Extended80 {
   bool sign = false;
-  std::uint16_t exponent = 0;  // biased by 16383; 32767 is infinity
+  std::uint16_t exponent = 0;          // biased by 16383; 32767 is infinity
   std::uint16_t significand_high = 0;  // bits 64..79
   std::uint64_t significand_low = 0;   // bits 0..63
 
@@ -160,7 +160,8 @@ inline constexpr bool ext_mul_is_wide = arith::native_uint128;
   const std::uint64_t b4 = b.significand_high;
   const std::uint64_t al = a.significand_low;
   const std::uint64_t bl = b.significand_low;
-  const std::uint64_t cross = ((al >> 16) & 0xFFFF) * (bl >> 48) + (al >> 48) * ((bl >> 16) & 0xFFFF);
+  const std::uint64_t cross =
+      ((al >> 16) & 0xFFFF) * (bl >> 48) + (al >> 48) * ((bl >> 16) & 0xFFFF);
   arith::Uint128 t(a4 * b4, 0);
   t += arith::mul_64x64(a4, bl);
   t += arith::mul_64x64(b4, al);

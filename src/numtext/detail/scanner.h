@@ -157,8 +157,8 @@ inline ScanResult compose(const Partial& s, std::int32_t exponent) noexcept {
   const auto kept = digits.count < 24 ? digits.count : 24u;
   const std::uint64_t before = s.before_point < cap ? s.before_point : cap;
   const std::uint64_t zeros = s.leading_zeros < cap ? s.leading_zeros : cap;
-  r.x = static_cast<std::int64_t>(before) - static_cast<std::int64_t>(zeros) -
-        std::int64_t{kept} + exponent;
+  r.x = static_cast<std::int64_t>(before) - static_cast<std::int64_t>(zeros) - std::int64_t{kept} +
+        exponent;
 
   std::uint64_t head = digits.head;
   std::uint32_t tail = digits.tail;

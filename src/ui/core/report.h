@@ -11,7 +11,8 @@
 namespace ui::core {
 
 // The messages of the layer's own failures.
-inline constexpr const char* window_not_loaded = "未载入欲访问窗口组件所在的窗口";  // no such window
+inline constexpr const char* window_not_loaded =
+    "未载入欲访问窗口组件所在的窗口";                                  // no such window
 inline constexpr const char* control_not_loaded = "指定窗口尚未载入";  // no such control (any more)
 inline constexpr const char* start_window_failed = "载入启动窗口失败";  // a window not built
 

@@ -31,8 +31,8 @@ constexpr std::size_t next_tab_stop(std::size_t count, std::size_t current, bool
     const std::optional<std::int32_t> value = order_of(i);
     if (!value) continue;
     // The wrap-round candidate: the first stop going forward, the last going back.
-    if (wrap == no_stop || (forward ? before(*value, i, wrap_value, wrap)
-                                    : before(wrap_value, wrap, *value, i))) {
+    if (wrap == no_stop ||
+        (forward ? before(*value, i, wrap_value, wrap) : before(wrap_value, wrap, *value, i))) {
       wrap = i;
       wrap_value = *value;
     }
@@ -40,8 +40,8 @@ constexpr std::size_t next_tab_stop(std::size_t count, std::size_t current, bool
     const bool beyond = forward ? before(*current_value, current, *value, i)
                                 : before(*value, i, *current_value, current);
     if (!beyond) continue;
-    if (best == no_stop || (forward ? before(*value, i, best_value, best)
-                                    : before(best_value, best, *value, i))) {
+    if (best == no_stop ||
+        (forward ? before(*value, i, best_value, best) : before(best_value, best, *value, i))) {
       best = i;
       best_value = *value;
     }

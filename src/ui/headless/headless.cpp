@@ -106,7 +106,8 @@ std::string text(ControlRef control) { return text_slot(control); }
 void set_text(ControlRef control, const char* text) { write_control_text(control, text); }
 
 void click(ControlRef control) {
-  if (const ControlRecord* record = find_control(control)) core::raise(record->events, Event::clicked);
+  if (const ControlRecord* record = find_control(control))
+    core::raise(record->events, Event::clicked);
 }
 
 bool press_left_button(ControlRef control, std::int32_t x, std::int32_t y, std::int32_t keys) {

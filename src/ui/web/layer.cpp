@@ -63,8 +63,8 @@ static_assert([] {
 struct Layer {
   const WindowRecord* window = nullptr;  // the loaded window; the page holds one
   core::ExitList exit_list;
-  bool ended = false;      // the program has ended (fatal-error report, page unloaded)
-  bool reporting = false;  // a fatal-error report is being made
+  bool ended = false;         // the program has ended (fatal-error report, page unloaded)
+  bool reporting = false;     // a fatal-error report is being made
   char16_t* units = nullptr;  // room for a box's UTF-16 text, grown as needed
   std::size_t units_room = 0;
 };
@@ -158,8 +158,7 @@ HostControl describe(const WindowRecord& window, std::size_t index) noexcept {
       c.horizontal_alignment = static_cast<std::int32_t>(r.label.horizontal_alignment);
       c.vertical_alignment = static_cast<std::int32_t>(r.label.vertical_alignment);
       break;
-    case Kind::window:
-      break;
+    case Kind::window: break;
   }
   c.name = address_of(name);
   c.name_length = length_of(name);

@@ -27,8 +27,8 @@ bool Control::create_window(HWND parent, int id, const wchar_t* window_class, DW
   if (r.disabled) style |= WS_DISABLED;
   const Utf16 text = widen(r.text);
   const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
-  hwnd_ = CreateWindowExW(ex_style, window_class, text.get(), style, r.left, r.top, r.width,
-                          height, parent, menu, instance(), parameter);
+  hwnd_ = CreateWindowExW(ex_style, window_class, text.get(), style, r.left, r.top, r.width, height,
+                          parent, menu, instance(), parameter);
   if (hwnd_ == nullptr) return false;
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(gui_font()), FALSE);
   return true;

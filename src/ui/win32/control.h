@@ -40,8 +40,8 @@ class Control {
   // The common part of create: the child window of `window_class` at the record's place, `height`
   // high (kinds may adjust the record's), with WS_TABSTOP and WS_DISABLED as the record says and
   // the default font; `parameter` is the creation parameter. Sets hwnd_.
-  bool create_window(HWND parent, int id, const wchar_t* window_class, DWORD style,
-                     DWORD ex_style, std::int32_t height, void* parameter) noexcept;
+  bool create_window(HWND parent, int id, const wchar_t* window_class, DWORD style, DWORD ex_style,
+                     std::int32_t height, void* parameter) noexcept;
 
   void attach(HWND hwnd) noexcept { hwnd_ = hwnd; }
 

@@ -10,8 +10,8 @@ bool EditBox::create(HWND parent, int id) noexcept {
   back_brush_.reset(CreateSolidBrush(static_cast<COLORREF>(p.back_colour)));
   std::int32_t height = record_.height;
   if (!p.multi_line) {
-    height = core::edit_height(height, glyph_height(parent, font_, L"吴"),
-                               GetSystemMetrics(SM_CYEDGE));
+    height =
+        core::edit_height(height, glyph_height(parent, font_, L"吴"), GetSystemMetrics(SM_CYEDGE));
   }
   if (!create_window(parent, id, L"EDIT", edit_style(p), edit_ex_style(p), height, nullptr)) {
     return false;

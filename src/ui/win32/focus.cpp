@@ -36,8 +36,8 @@ std::size_t focused_control(const FormWindow& window) noexcept {
 }  // namespace
 
 Control* first_tab_stop(const FormWindow& window) noexcept {
-  const std::size_t first = core::next_tab_stop(window.controls().size(), core::no_stop, true,
-                                                TabOrderOf{window});
+  const std::size_t first =
+      core::next_tab_stop(window.controls().size(), core::no_stop, true, TabOrderOf{window});
   return first != core::no_stop ? window.controls()[first].get() : nullptr;
 }
 

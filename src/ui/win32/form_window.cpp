@@ -125,16 +125,16 @@ bool FormWindow::create_window() noexcept {
                                   record_.width, record_.height);
   }
   // No parent and no owner: the window has its own taskbar button.
-  if (CreateWindowExW(styles.ex_style, window_class, title.get(), styles.style, origin.x,
-                      origin.y, record_.width, record_.height, nullptr, nullptr, instance(),
+  if (CreateWindowExW(styles.ex_style, window_class, title.get(), styles.style, origin.x, origin.y,
+                      record_.width, record_.height, nullptr, nullptr, instance(),
                       this) == nullptr) {
     return false;
   }
   // Exactly the record's outer size, whatever the system made of it.
   RECT outer{};
   GetWindowRect(hwnd_, &outer);
-  if (outer.left != origin.x || outer.top != origin.y || outer.right - outer.left != record_.width ||
-      outer.bottom - outer.top != record_.height) {
+  if (outer.left != origin.x || outer.top != origin.y ||
+      outer.right - outer.left != record_.width || outer.bottom - outer.top != record_.height) {
     SetWindowPos(hwnd_, nullptr, origin.x, origin.y, record_.width, record_.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -144,9 +144,12 @@ bool FormWindow::create_window() noexcept {
 
 void FormWindow::set_font_and_icons() noexcept {
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(gui_font()), FALSE);
-  big_icon_.reset(static_cast<HICON>(LoadImageW(instance(), L"DEFAULT_ICON", IMAGE_ICON, 32, 32, 0)));
-  small_icon_.reset(static_cast<HICON>(LoadImageW(instance(), L"DEFAULT_ICON", IMAGE_ICON, 16, 16, 0)));
-  if (big_icon_) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon_.get()));
+  big_icon_.reset(
+      static_cast<HICON>(LoadImageW(instance(), L"DEFAULT_ICON", IMAGE_ICON, 32, 32, 0)));
+  small_icon_.reset(
+      static_cast<HICON>(LoadImageW(instance(), L"DEFAULT_ICON", IMAGE_ICON, 16, 16, 0)));
+  if (big_icon_)
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon_.get()));
   if (small_icon_) {
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_.get()));
   }
@@ -184,23 +187,15 @@ void FormWindow::stack_and_show_controls() noexcept {
 
 LRESULT FormWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) noexcept {
   switch (message) {
-    case WM_ERASEBKGND:
-      return on_erase_background(reinterpret_cast<HDC>(wparam));
-    case WM_COMMAND:
-      return on_command(wparam, lparam);
+    case WM_ERASEBKGND: return on_erase_background(reinterpret_cast<HDC>(wparam));
+    case WM_COMMAND: return on_command(wparam, lparam);
     case WM_CTLCOLOREDIT:
       return on_ctl_colour_edit(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
-    case WM_ACTIVATE:
-      return on_activate(wparam, lparam);
-    case WM_SETFOCUS:
-      return on_set_focus();
-    case WM_SETFONT:
-      font_ = reinterpret_cast<HFONT>(wparam);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(font_);
-    default:
-      return DefWindowProcW(hwnd_, message, wparam, lparam);
+    case WM_ACTIVATE: return on_activate(wparam, lparam);
+    case WM_SETFOCUS: return on_set_focus();
+    case WM_SETFONT: font_ = reinterpret_cast<HFONT>(wparam); return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+    default: return DefWindowProcW(hwnd_, message, wparam, lparam);
   }
 }
 

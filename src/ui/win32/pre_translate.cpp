@@ -19,8 +19,8 @@ bool translate_key(FormWindow& window, const MSG& msg) noexcept {
   const bool ctrl = held(VK_CONTROL), shift = held(VK_SHIFT), alt = held(VK_MENU);
 
   // A control that wants the key for itself (a multi-line box wants Tab) keeps it.
-  const auto wants = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam,
-                                  reinterpret_cast<LPARAM>(&msg));
+  const auto wants =
+      SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
   if ((wants & DLGC_WANTALLKEYS) != 0 || (key == VK_TAB && (wants & DLGC_WANTTAB) != 0)) {
     return false;
   }
@@ -58,12 +58,9 @@ bool pre_translate(const MSG& msg) noexcept {
   if (window == nullptr) return false;
   switch (msg.message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      return translate_key(*window, msg);
-    case WM_LBUTTONDOWN:
-      return translate_left_button(*window, msg);
-    default:
-      return false;
+    case WM_SYSKEYDOWN: return translate_key(*window, msg);
+    case WM_LBUTTONDOWN: return translate_left_button(*window, msg);
+    default: return false;
   }
 }
 

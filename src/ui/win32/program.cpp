@@ -87,8 +87,8 @@ void fatal_report(std::int32_t code, const char* message) noexcept {
   char text[1024];
   const std::size_t length = core::fatal_report_text(text, code, message);
   wchar_t wide_text[1024];
-  int units = MultiByteToWideChar(gbk_code_page, 0, text, static_cast<int>(length), wide_text,
-                                  1023);
+  int units =
+      MultiByteToWideChar(gbk_code_page, 0, text, static_cast<int>(length), wide_text, 1023);
   wide_text[units > 0 ? units : 0] = L'\0';
   wchar_t caption[16];
   units = MultiByteToWideChar(gbk_code_page, 0, "错误", -1, caption, 16);

@@ -65,7 +65,8 @@ DWORD edit_ex_style(const EditBoxProperties& p) noexcept {
 
 DWORD button_style(const ButtonProperties& p) noexcept {
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | BS_MULTILINE;
-  style |= p.button_kind == ButtonKind::default_push ? DWORD{BS_DEFPUSHBUTTON} : DWORD{BS_PUSHBUTTON};
+  style |=
+      p.button_kind == ButtonKind::default_push ? DWORD{BS_DEFPUSHBUTTON} : DWORD{BS_PUSHBUTTON};
   switch (p.horizontal_alignment) {
     case Alignment::left: style |= BS_LEFT; break;
     case Alignment::centre: style |= BS_CENTER; break;

@@ -23,21 +23,15 @@ bool TransLabel::create(HWND parent, int id) noexcept {
 
 LRESULT TransLabel::handle_message(UINT message, WPARAM wparam, LPARAM lparam) noexcept {
   switch (message) {
-    case WM_PAINT:
-      on_paint();
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the window's background shows through
-    case WM_SETTEXT:
-      return on_set_text(wparam, lparam);
+    case WM_PAINT: on_paint(); return 0;
+    case WM_ERASEBKGND: return 1;  // the window's background shows through
+    case WM_SETTEXT: return on_set_text(wparam, lparam);
     case WM_SETFONT:
       font_ = reinterpret_cast<HFONT>(wparam);
       if (LOWORD(lparam) != 0) InvalidateRect(hwnd_, nullptr, FALSE);
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(font_);
-    default:
-      return DefWindowProcW(hwnd_, message, wparam, lparam);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+    default: return DefWindowProcW(hwnd_, message, wparam, lparam);
   }
 }
 
@@ -71,9 +65,18 @@ void TransLabel::on_paint() noexcept {
   const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
   const auto text = static_cast<COLORREF>(p.text_colour);
   switch (p.effect) {
-    case LabelEffect::raised: draw(white, 1, 1); draw(text, 0, 0); break;
-    case LabelEffect::sunken: draw(white, 0, 0); draw(text, 1, 1); break;
-    case LabelEffect::shadow: draw(black, 2, 2); draw(text, 0, 0); break;
+    case LabelEffect::raised:
+      draw(white, 1, 1);
+      draw(text, 0, 0);
+      break;
+    case LabelEffect::sunken:
+      draw(white, 0, 0);
+      draw(text, 1, 1);
+      break;
+    case LabelEffect::shadow:
+      draw(black, 2, 2);
+      draw(text, 0, 0);
+      break;
     case LabelEffect::none: draw(text, 0, 0); break;
   }
 }

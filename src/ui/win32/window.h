@@ -35,7 +35,8 @@ class OwnClass {
   static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam,
                                     LPARAM lparam) noexcept {
     if (message == WM_NCCREATE) {
-      auto* created = static_cast<Derived*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+      auto* created =
+          static_cast<Derived*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
       created->attach(hwnd);
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
     }

@@ -27,9 +27,7 @@ namespace {
 
 constexpr DWORD start_limit_ms = 20000;
 
-std::wstring last_error_text() {
-  return L"error " + std::to_wstring(GetLastError());
-}
+std::wstring last_error_text() { return L"error " + std::to_wstring(GetLastError()); }
 
 void send(std::vector<INPUT>& inputs) {
   const UINT count = static_cast<UINT>(inputs.size());
@@ -52,10 +50,8 @@ bool extended(WORD vk) noexcept {
     case VK_UP:
     case VK_DOWN:
     case VK_PRIOR:
-    case VK_NEXT:
-      return true;
-    default:
-      return false;
+    case VK_NEXT: return true;
+    default: return false;
   }
 }
 

@@ -110,9 +110,9 @@ long long content_length_of(HWND edit);
 bool responds(HWND window, std::chrono::milliseconds limit);
 
 // Keyboard through SendInput.
-void press(WORD vk);                    // down and up
+void press(WORD vk);                      // down and up
 void press_with(WORD modifier, WORD vk);  // modifier down, vk down and up, modifier up
-void type(std::wstring_view text);      // each character as a KEYEVENTF_UNICODE press
+void type(std::wstring_view text);        // each character as a KEYEVENTF_UNICODE press
 // Selects the whole line of the focused edit box as a user would: End, then Shift+Home (the edit
 // control of the Windows versions this program targets has no Ctrl+A).
 void select_all();

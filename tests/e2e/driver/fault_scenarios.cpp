@@ -43,8 +43,8 @@ void use_log(const std::wstring& path, Report& report) {
 
 // The number of "finaliser" lines in the log; 0 when there is no log.
 long long finaliser_runs(const std::wstring& path) {
-  Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
     file.release();
     return 0;
@@ -142,7 +142,8 @@ std::string describe_windows(DWORD process) {
   for (HWND w : windows_of(process)) {
     out += (out.empty() ? "" : ", ") + utf8(class_of(w)) + " " + quoted(caption_of(w));
     for (HWND c : children_of(w))
-      if (class_of(c) == L"Static" && !caption_of(c).empty()) out += " with " + quoted(caption_of(c));
+      if (class_of(c) == L"Static" && !caption_of(c).empty())
+        out += " with " + quoted(caption_of(c));
   }
   return out.empty() ? "no visible window" : out;
 }
@@ -247,8 +248,8 @@ void check_error_icon(HWND box, Report& report) {
 
 void expect_finaliser_runs(Report& report, const std::wstring& log, long long expected,
                            const std::string& when) {
-  report.expect_int("finaliser runs " + when + " (lines in the log; -1: a foreign line)",
-                    expected, finaliser_runs(log));
+  report.expect_int("finaliser runs " + when + " (lines in the log; -1: a foreign line)", expected,
+                    finaliser_runs(log));
 }
 
 }  // namespace
@@ -261,7 +262,8 @@ int fault_fatal_report(const std::wstring& exe, const Arguments& args) {
   else if (kind == L"window")
     expected_text = L"运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n";
   Report report("fatal-report " + utf8(kind));
-  if (expected_text.empty()) report.abort("usage: fatal-report <program> out-of-memory|window <log>");
+  if (expected_text.empty())
+    report.abort("usage: fatal-report <program> out-of-memory|window <log>");
   const std::wstring& log = args[1];
   use_log(log, report);
 
@@ -270,10 +272,10 @@ int fault_fatal_report(const std::wstring& exe, const Arguments& args) {
   const HWND box = find_message_box(process.id(), start_limit);
   if (box == nullptr) {
     const auto code = process.wait_exit(milliseconds(0));
-    report.abort(code ? "the program ended with exit code " + std::to_string(*code) +
-                            " without a message box"
-                      : "no message box within 20 s; the program shows " +
-                            describe_windows(process.id()));
+    report.abort(
+        code
+            ? "the program ended with exit code " + std::to_string(*code) + " without a message box"
+            : "no message box within 20 s; the program shows " + describe_windows(process.id()));
   }
   report.expect_text("caption of the message box", L"错误", caption_of(box));
   report.check(GetWindow(box, GW_OWNER) == nullptr, "owner of the message box", "none",

@@ -46,10 +46,8 @@ inline constexpr std::array<Expected, 11> form_controls{{
 // The styles of a shown control of each kind; the system adds WS_VISIBLE when it is shown.
 constexpr DWORD expected_style(Kind kind) noexcept {
   switch (kind) {
-    case Kind::label:
-      return WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE;
-    case Kind::edit:
-      return WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
+    case Kind::label: return WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE;
+    case Kind::edit: return WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
     case Kind::button:
       return WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE |
              BS_CENTER | BS_VCENTER;
@@ -59,12 +57,9 @@ constexpr DWORD expected_style(Kind kind) noexcept {
 
 constexpr DWORD expected_ex_style(Kind kind) noexcept {
   switch (kind) {
-    case Kind::label:
-      return WS_EX_TRANSPARENT;
-    case Kind::edit:
-      return WS_EX_CLIENTEDGE;
-    case Kind::button:
-      return 0;
+    case Kind::label: return WS_EX_TRANSPARENT;
+    case Kind::edit: return WS_EX_CLIENTEDGE;
+    case Kind::button: return 0;
   }
   return 0;
 }
@@ -86,13 +81,15 @@ class Form {
   // The name of a control of this form, or a description of any other window.
   std::wstring name_of(HWND window) const;
 
-  HWND amount() const noexcept { return handles_[10]; }    // 编辑框1
-  HWND days() const noexcept { return handles_[9]; }       // 编辑框2
-  HWND rate() const noexcept { return handles_[8]; }       // 编辑框3
-  HWND fraction() const noexcept { return handles_[7]; }   // 编辑框4
-  HWND button() const noexcept { return handles_[6]; }     // 按钮1
-  HWND result() const noexcept { return handles_[5]; }     // 编辑框5
-  HWND label(int n) const noexcept { return handles_[static_cast<std::size_t>(5 - n)]; }  // 透明标签n
+  HWND amount() const noexcept { return handles_[10]; }   // 编辑框1
+  HWND days() const noexcept { return handles_[9]; }      // 编辑框2
+  HWND rate() const noexcept { return handles_[8]; }      // 编辑框3
+  HWND fraction() const noexcept { return handles_[7]; }  // 编辑框4
+  HWND button() const noexcept { return handles_[6]; }    // 按钮1
+  HWND result() const noexcept { return handles_[5]; }    // 编辑框5
+  HWND label(int n) const noexcept {
+    return handles_[static_cast<std::size_t>(5 - n)];
+  }  // 透明标签n
 
  private:
   std::array<HWND, 11> handles_{};

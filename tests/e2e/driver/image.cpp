@@ -86,7 +86,8 @@ Image capture_screen(const RECT& r) {
   Image image;
   image.width = r.right - r.left;
   image.height = r.bottom - r.top;
-  image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
+  image.pixels.assign(
+      static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
 
   ScreenDc screen;
   MemoryDc memory(screen.get());
@@ -122,7 +123,8 @@ Image capture_stable(const RECT& r) {
 
 bool write_png(const std::wstring& path, const Image& image) {
   std::vector<std::uint8_t> raw;  // filter byte 0, then RGB, per row
-  raw.reserve(static_cast<std::size_t>(image.height) * (static_cast<std::size_t>(image.width) * 3 + 1));
+  raw.reserve(static_cast<std::size_t>(image.height) *
+              (static_cast<std::size_t>(image.width) * 3 + 1));
   for (int y = 0; y < image.height; ++y) {
     raw.push_back(0);
     for (int x = 0; x < image.width; ++x) {

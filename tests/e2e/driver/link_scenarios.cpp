@@ -46,8 +46,8 @@ constexpr milliseconds settle{700};
 constexpr milliseconds exit_wait{10000};
 
 std::wstring to_wide(const std::string& text) {
-  const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                        nullptr, 0);
+  const int units =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring out(static_cast<std::size_t>(units), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), units);
   return out;
@@ -157,7 +157,10 @@ INPUT key_event(WORD vk, bool up) {
 class LinkSession {
  public:
   LinkSession(const std::wstring& exe, Report& report, std::wstring address, std::wstring log)
-      : report_(report), address_(std::move(address)), log_(std::move(log)), app_(exe, report),
+      : report_(report),
+        address_(std::move(address)),
+        log_(std::move(log)),
+        app_(exe, report),
         form_(app_, report) {
     front();
   }
@@ -434,8 +437,10 @@ void owner_case(LinkSession& s, const std::wstring& shell_log, const std::wstrin
     if (ie.hwnd() == nullptr) r.abort("could not create the owner window");
     s.front();
     s.click_label();
-    expect_shell(L"owner=" + to_wide(hex8(ie.hwnd())) + L" title=Microsoft Internet Explorer"
-                 L" address=" + address,
+    expect_shell(L"owner=" + to_wide(hex8(ie.hwnd())) +
+                     L" title=Microsoft Internet Explorer"
+                     L" address=" +
+                     address,
                  "a press with the owner window present");
   }
 

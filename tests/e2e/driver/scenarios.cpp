@@ -26,13 +26,16 @@ constexpr milliseconds exit_wait{10000};
 
 bool same_class(std::wstring_view actual, std::wstring_view expected) {
   return actual.size() == expected.size() &&
-         std::equal(actual.begin(), actual.end(), expected.begin(), [](wchar_t a, wchar_t b) {
-           return std::towlower(a) == std::towlower(b);
-         });
+         std::equal(actual.begin(), actual.end(), expected.begin(),
+                    [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
 }
 
 std::string point8(long x, long y) {
-  return std::string("(").append(std::to_string(x)).append(", ").append(std::to_string(y)).append(")");
+  return std::string("(")
+      .append(std::to_string(x))
+      .append(", ")
+      .append(std::to_string(y))
+      .append(")");
 }
 
 std::string colour8(std::uint32_t rgb) {
@@ -130,12 +133,14 @@ void check_window(Session& s) {
   GetWindowRect(w, &outer);
   r.check(outer.left == 846 && outer.top == 412, "window place on a 1920 x 1080 screen",
           point8(846, 412), point8(outer.left, outer.top));
-  r.check(outer.right - outer.left == 227 && outer.bottom - outer.top == 255, "window outer size",
-          "227 x 255",
-          std::to_string(outer.right - outer.left) + " x " + std::to_string(outer.bottom - outer.top));
+  r.check(
+      outer.right - outer.left == 227 && outer.bottom - outer.top == 255, "window outer size",
+      "227 x 255",
+      std::to_string(outer.right - outer.left) + " x " + std::to_string(outer.bottom - outer.top));
   r.expect_text("window title", L"Quenvar", caption_of(w));
   r.expect_text("window class", L"WTWindow", class_of(w));
-  r.expect_hex("window style", window_style, static_cast<unsigned long>(GetWindowLongW(w, GWL_STYLE)));
+  r.expect_hex("window style", window_style,
+               static_cast<unsigned long>(GetWindowLongW(w, GWL_STYLE)));
   r.expect_hex("window extended style", window_ex_style,
                static_cast<unsigned long>(GetWindowLongW(w, GWL_EXSTYLE)));
   r.check(GetParent(w) == nullptr && GetWindow(w, GW_OWNER) == nullptr, "window parent and owner",
@@ -157,10 +162,12 @@ void check_controls(Session& s) {
     const RECT place = client_rect_of(h);
     r.check(place.right - place.left == c.width && place.bottom - place.top == c.height,
             n + " size", std::to_string(c.width) + " x " + std::to_string(c.height),
-            std::to_string(place.right - place.left) + " x " + std::to_string(place.bottom - place.top));
+            std::to_string(place.right - place.left) + " x " +
+                std::to_string(place.bottom - place.top));
     const std::wstring text = c.kind == Kind::edit ? content_of(h) : caption_of(h);
     r.expect_text(n + " text", c.text, text);
-    r.expect_hex(n + " style", expected_style(c.kind), static_cast<unsigned long>(GetWindowLongW(h, GWL_STYLE)));
+    r.expect_hex(n + " style", expected_style(c.kind),
+                 static_cast<unsigned long>(GetWindowLongW(h, GWL_STYLE)));
     r.expect_hex(n + " extended style", expected_ex_style(c.kind),
                  static_cast<unsigned long>(GetWindowLongW(h, GWL_EXSTYLE)));
     r.check(GetParent(h) == s.app().window(), n + " parent", "the window", "another window");
@@ -175,8 +182,8 @@ void check_controls(Session& s) {
         break;
       case Kind::label:
         if (label_class.empty()) label_class = cls;
-        r.check(cls == label_class, n + " class", "the class of the other labels " + quoted(label_class),
-                quoted(cls));
+        r.check(cls == label_class, n + " class",
+                "the class of the other labels " + quoted(label_class), quoted(cls));
         r.check(!same_class(cls, L"Static") && !same_class(cls, L"Edit") &&
                     !same_class(cls, L"Button") && !same_class(cls, L"WTWindow"),
                 n + " class", "a label class of the program's own", quoted(cls));
@@ -194,16 +201,19 @@ void check_controls(Session& s) {
                static_cast<long long>(stack.size()));
   std::string expected_order;
   std::string actual_order;
-  for (std::size_t i = 0; i < form_controls.size(); ++i) expected_order += utf8(form_controls[i].name) + " ";
+  for (std::size_t i = 0; i < form_controls.size(); ++i)
+    expected_order += utf8(form_controls[i].name) + " ";
   for (const HWND h : stack) actual_order += s.name(h) + " ";
-  r.check(expected_order == actual_order, "stacking order from the top", expected_order, actual_order);
+  r.check(expected_order == actual_order, "stacking order from the top", expected_order,
+          actual_order);
 
   // The hidden box is shown in the window-system sense but lies below the window's bottom.
   RECT client{};
   GetClientRect(s.app().window(), &client);
   const RECT hidden = client_rect_of(form.fraction());
   r.check(IsWindowVisible(form.fraction()) != FALSE && hidden.top >= client.bottom,
-          "编辑框4 visible but below the client area", "visible, top >= " + std::to_string(client.bottom),
+          "编辑框4 visible but below the client area",
+          "visible, top >= " + std::to_string(client.bottom),
           std::string(IsWindowVisible(form.fraction()) ? "visible" : "not visible") + ", top " +
               std::to_string(hidden.top));
 }
@@ -243,12 +253,15 @@ void check_pixels(Session& s, const Shot& shot) {
 
   // Between the controls the client area is plain button face.
   std::vector<RECT> controls;
-  for (std::size_t i = 0; i < form_controls.size(); ++i) controls.push_back(client_rect_of(form.at(i)));
+  for (std::size_t i = 0; i < form_controls.size(); ++i)
+    controls.push_back(client_rect_of(form.at(i)));
   long stray = 0;
   std::string first;
   for (long y = 0; y < shot.client.bottom; ++y) {
     for (long x = 0; x < shot.client.right; ++x) {
-      if (std::any_of(controls.begin(), controls.end(), [&](const RECT& c) { return inside(c, x, y); })) continue;
+      if (std::any_of(controls.begin(), controls.end(),
+                      [&](const RECT& c) { return inside(c, x, y); }))
+        continue;
       const std::uint32_t p = shot.at_client(x, y);
       if (p != face && ++stray <= 3) first += point8(x, y) + " " + colour8(p) + " ";
     }
@@ -276,11 +289,13 @@ void check_pixels(Session& s, const Shot& shot) {
     for (long x = c.left; x < c.right; ++x) {
       edges = edges && shot.at_client(x, c.top) == face && shot.at_client(x, c.bottom - 1) == face;
     }
-    r.check(edges && lighter == 0, name + " background", "button face " + colour8(face) + " behind the caption",
-            std::string(edges ? "" : "other colours on its top or bottom row; ") + std::to_string(lighter) +
-                " pixels lighter than button face");
-    r.check(ink > 0 && face_pixels * 2 > (c.right - c.left) * (c.bottom - c.top), name + " caption drawn",
-            "dark text on button face", std::to_string(ink) + " dark pixels, " + std::to_string(face_pixels) +
+    r.check(edges && lighter == 0, name + " background",
+            "button face " + colour8(face) + " behind the caption",
+            std::string(edges ? "" : "other colours on its top or bottom row; ") +
+                std::to_string(lighter) + " pixels lighter than button face");
+    r.check(ink > 0 && face_pixels * 2 > (c.right - c.left) * (c.bottom - c.top),
+            name + " caption drawn", "dark text on button face",
+            std::to_string(ink) + " dark pixels, " + std::to_string(face_pixels) +
                 " button-face pixels");
   }
 
@@ -301,17 +316,20 @@ void check_pixels(Session& s, const Shot& shot) {
     }
     const std::uint32_t inner = shot.at_client(c.right - 4, c.top + 3);
     r.check(inner == 0xFFFFFF, name + " background", "#FFFFFF", colour8(inner));
-    if (!r.check(top_ink >= 0, name + " text drawn", "dark pixels inside the box", "none")) continue;
+    if (!r.check(top_ink >= 0, name + " text drawn", "dark pixels inside the box", "none"))
+      continue;
     // Twice the middles, to stay in whole numbers: rows top..bottom-1 have their middle at
     // (top + bottom - 1) / 2.
     const long ink_middle2 = top_ink + bottom_ink;
     const long box_middle2 = c.top + c.bottom - 1;
     char expected[64];
     char actual[96];
-    std::snprintf(expected, sizeof expected, "within 1 px of row %.1f", static_cast<double>(box_middle2) / 2);
+    std::snprintf(expected, sizeof expected, "within 1 px of row %.1f",
+                  static_cast<double>(box_middle2) / 2);
     std::snprintf(actual, sizeof actual, "ink rows %ld to %ld, middle %.1f", top_ink, bottom_ink,
                   static_cast<double>(ink_middle2) / 2);
-    r.check(std::labs(ink_middle2 - box_middle2) <= 2, name + " text centred vertically", expected, actual);
+    r.check(std::labs(ink_middle2 - box_middle2) <= 2, name + " text centred vertically", expected,
+            actual);
   }
 }
 
@@ -346,7 +364,8 @@ constexpr Case cases[] = {
 void run_case(Session& s, const Case& c) {
   Report& r = s.report();
   const Form& form = s.form();
-  const std::string label = "amount " + quoted(c.amount) + ", days " + quoted(c.days) + ", rate " + quoted(c.rate);
+  const std::string label =
+      "amount " + quoted(c.amount) + ", days " + quoted(c.days) + ", rate " + quoted(c.rate);
   r.step(label);
   s.enter(form.amount(), c.amount);
   s.enter(form.days(), c.days);
@@ -380,7 +399,8 @@ int focus(const std::wstring& exe, const Arguments&) {
   int presses = 0;
   for (const HWND next : forward) {
     press(VK_TAB);
-    s.expect_focus(next, std::string("focus after ").append(std::to_string(++presses)).append(" Tab"));
+    s.expect_focus(next,
+                   std::string("focus after ").append(std::to_string(++presses)).append(" Tab"));
   }
 
   report.step("Shift+Tab walks it backwards");
@@ -388,8 +408,8 @@ int focus(const std::wstring& exe, const Arguments&) {
   presses = 0;
   for (const HWND next : backward) {
     press_with(VK_SHIFT, VK_TAB);
-    s.expect_focus(next,
-                   std::string("focus after ").append(std::to_string(++presses)).append(" Shift+Tab"));
+    s.expect_focus(
+        next, std::string("focus after ").append(std::to_string(++presses)).append(" Shift+Tab"));
   }
 
   report.step("typing into the hidden box");
@@ -477,7 +497,8 @@ int close(const std::wstring& exe, const Arguments& args) {
     long last = -1;
     for (long x = outer.right - 1; x > outer.left; --x) {
       DWORD_PTR hit = 0;
-      SendMessageTimeoutW(s.app().window(), WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000, &hit);
+      SendMessageTimeoutW(s.app().window(), WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG,
+                          2000, &hit);
       if (hit == HTCLOSE) {
         if (last < 0) last = x;
         first = x;
@@ -485,7 +506,8 @@ int close(const std::wstring& exe, const Arguments& args) {
         break;
       }
     }
-    if (!report.check(first >= 0, "close box in the title bar", "a point answering HTCLOSE", "none")) {
+    if (!report.check(first >= 0, "close box in the title bar", "a point answering HTCLOSE",
+                      "none")) {
       return report.finish();
     }
     click(POINT{(first + last) / 2, y});
@@ -498,7 +520,8 @@ int close(const std::wstring& exe, const Arguments& args) {
 
 int locale(const std::wstring& exe, const Arguments& args) {
   Report report("locale");
-  const unsigned expected_acp = args.empty() ? 0u : static_cast<unsigned>(std::wcstoul(args[0].c_str(), nullptr, 10));
+  const unsigned expected_acp =
+      args.empty() ? 0u : static_cast<unsigned>(std::wcstoul(args[0].c_str(), nullptr, 10));
   report.expect_int("ANSI code page of this run (harness)", expected_acp, GetACP());
   Session s(exe, report);
   const Form& f = s.form();
@@ -508,7 +531,8 @@ int locale(const std::wstring& exe, const Arguments& args) {
     const wchar_t* text;
   } captions[] = {{f.label(1), L"投资金额"}, {f.label(2), L"投资天数"}, {f.label(3), L"年化利率"},
                   {f.label(4), L"预估收益"}, {f.label(5), L"更多软件"}, {f.button(), L"计算"}};
-  for (const auto& c : captions) report.expect_text(s.name(c.control) + " caption", c.text, caption_of(c.control));
+  for (const auto& c : captions)
+    report.expect_text(s.name(c.control) + " caption", c.text, caption_of(c.control));
 
   run_case(s, {L"１００００", L"７", L"８", L"0.08", L"15.34"});
   run_case(s, {L"１２．５", L"３６５", L"１０", L"0.1", L"1.25"});
@@ -522,8 +546,10 @@ int big_paste(const std::wstring& exe, const Arguments& args) {
   const Form& f = s.form();
   // 1 MiB of digits and a minute for each step, unless told otherwise (to see how the time
   // grows with the size): big-paste [digits [seconds]].
-  const std::size_t size = args.empty() ? std::size_t{1} << 20 : std::wcstoul(args[0].c_str(), nullptr, 10);
-  const milliseconds long_wait{1000 * (args.size() < 2 ? 60 : std::wcstol(args[1].c_str(), nullptr, 10))};
+  const std::size_t size =
+      args.empty() ? std::size_t{1} << 20 : std::wcstoul(args[0].c_str(), nullptr, 10);
+  const milliseconds long_wait{1000 *
+                               (args.size() < 2 ? 60 : std::wcstol(args[1].c_str(), nullptr, 10))};
   // Past 309 digits the amount is beyond the Number range: it reads as infinity, and so is the
   // return.
   if (size < 400) report.abort("big-paste needs at least 400 digits");
@@ -560,10 +586,13 @@ int big_paste(const std::wstring& exe, const Arguments& args) {
         std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - t).count());
   };
   const auto pasted = std::chrono::steady_clock::now();
-  wait_until([&] { return content_length_of(f.amount()) == static_cast<long long>(size); }, long_wait);
+  wait_until([&] { return content_length_of(f.amount()) == static_cast<long long>(size); },
+             long_wait);
   say("the paste took " + ms_since(pasted) + " ms");
-  report.expect_int("length of 编辑框1 after the paste", static_cast<long long>(size), content_length_of(f.amount()));
-  report.check(content_of(f.amount()) == digits, "编辑框1 after the paste", "the pasted digits", "other text");
+  report.expect_int("length of 编辑框1 after the paste", static_cast<long long>(size),
+                    content_length_of(f.amount()));
+  report.check(content_of(f.amount()) == digits, "编辑框1 after the paste", "the pasted digits",
+               "other text");
 
   report.step("计算 on the long amount");
   auto started = std::chrono::steady_clock::now();
@@ -574,7 +603,8 @@ int big_paste(const std::wstring& exe, const Arguments& args) {
   wait_until([&] { return content_of(f.result()) != L"?"; }, long_wait);
   say("the click on 计算 took " + ms_since(started) + " ms to show a result");
   const Session::Outcome outcome{content_of(f.fraction()), content_of(f.result())};
-  report.check(responds(s.app().window(), long_wait), "window answers after the calculation", "yes", "no");
+  report.check(responds(s.app().window(), long_wait), "window answers after the calculation", "yes",
+               "no");
   report.check(s.app().running(), "program still running", "yes", "ended");
   report.expect_text("编辑框4", L"0.08", outcome.fraction);
   report.expect_text("编辑框5", L"1.#INF", outcome.result);
@@ -582,8 +612,8 @@ int big_paste(const std::wstring& exe, const Arguments& args) {
   return report.finish();
 }
 
-// Wine draws the caption buttons (minimize, maximize, close) with the Marlett font; a prefix without
-// it shows the letters "0", "1" and "r" in their place.
+// Wine draws the caption buttons (minimize, maximize, close) with the Marlett font; a prefix
+// without it shows the letters "0", "1" and "r" in their place.
 int CALLBACK font_found(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
   *reinterpret_cast<bool*>(found) = true;
   return 0;
@@ -637,7 +667,8 @@ int show(const std::wstring& exe, const Arguments& args) {
   print("after clicking 计算");
   if (!args.empty()) {
     const Shot shot = take_shot(s);
-    if (report.check(write_png(args[0], shot.image), "screenshot written", utf8(args[0]), "write failed")) {
+    if (report.check(write_png(args[0], shot.image), "screenshot written", utf8(args[0]),
+                     "write failed")) {
       say("Screenshot: " + utf8(args[0]));
     }
     check_caption_font(report);

@@ -15,8 +15,14 @@ namespace faults {
 
 // "编辑框1": one line high, near the top left of the window.
 constexpr ui::ControlRecord edit_box(const char* text) noexcept {
-  return {.kind = ui::Kind::edit_box, .name = "编辑框1", .left = 8, .top = 8, .width = 200,
-          .height = 21, .text = text, .tab_stop = true};
+  return {.kind = ui::Kind::edit_box,
+          .name = "编辑框1",
+          .left = 8,
+          .top = 8,
+          .width = 200,
+          .height = 21,
+          .text = text,
+          .tab_stop = true};
 }
 
 // Window 1 (unless told otherwise) at the top left of the screen, 240 x 100.
@@ -24,8 +30,14 @@ constexpr ui::WindowRecord window_record(std::span<const ui::ControlRecord> cont
                                          std::span<const ui::EventBinding> events = {},
                                          const char* title = "Quenvar",
                                          std::int32_t id = 1) noexcept {
-  return {.id = id, .left = 0, .top = 0, .width = 240, .height = 100,
-          .properties = {.title = title}, .controls = controls, .events = events};
+  return {.id = id,
+          .left = 0,
+          .top = 0,
+          .width = 240,
+          .height = 100,
+          .properties = {.title = title},
+          .controls = controls,
+          .events = events};
 }
 
 // The start routine's preparations, the window, the message loop; 0 when the loop ends.

@@ -35,8 +35,7 @@ constexpr char long_text[] =
 static_assert(sizeof long_text == 1000, "999 characters and the terminator");
 
 constexpr ui::ControlRecord controls[] = {faults::edit_box(long_text)};
-constexpr ui::WindowRecord window =
-    faults::window_record(controls, {}, "Quenvar memory failure");
+constexpr ui::WindowRecord window = faults::window_record(controls, {}, "Quenvar memory failure");
 
 int start() {
   faults::prepare();

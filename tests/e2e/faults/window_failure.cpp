@@ -12,7 +12,12 @@ namespace {
 
 constexpr ui::ControlRecord controls[] = {
     faults::edit_box("10000"),
-    {.kind = ui::Kind::window, .name = "窗口2", .left = 8, .top = 40, .width = 100, .height = 40,
+    {.kind = ui::Kind::window,
+     .name = "窗口2",
+     .left = 8,
+     .top = 40,
+     .width = 100,
+     .height = 40,
      .text = nullptr},
 };
 constexpr ui::WindowRecord window = faults::window_record(controls);

@@ -26,12 +26,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   LocalFree(argv);
 
   switch (e2e_recorder::append(log, line)) {
-    case e2e_recorder::Appended::ok:
-      return 0;
-    case e2e_recorder::Appended::not_opened:
-      return 4;
-    case e2e_recorder::Appended::short_write:
-      break;
+    case e2e_recorder::Appended::ok: return 0;
+    case e2e_recorder::Appended::not_opened: return 4;
+    case e2e_recorder::Appended::short_write: break;
   }
   return 5;
 }
