@@ -253,20 +253,21 @@ class BigUint {
     if (size_ == 0 || n == 0) return;
     const std::size_t w = n / 32;
     const std::size_t b = n % 32;
-    std::size_t new_size = (bit_length() + n + 31) / 32;
+    // One limb more when bits of the top limb move past it.
+    const bool spill = b != 0 && (limb_[size_ - 1] >> (32 - b)) != 0;
+    std::size_t new_size = size_ + w + (spill ? 1 : 0);
     if (new_size > Capacity) {
       lost_ = true;
       new_size = Capacity;
     }
-    for (std::size_t i = new_size; i-- > 0;) {
-      std::uint32_t v = 0;
-      if (i >= w) {
-        const std::size_t src = i - w;
-        v = limb(src) << b;
-        if (b != 0 && src >= 1) v |= limb(src - 1) >> (32 - b);
-      }
+    // From the top down, each result limb from the two source limbs under it.
+    for (std::size_t i = new_size; i-- > w;) {
+      const std::size_t src = i - w;
+      std::uint32_t v = src < size_ ? limb_[src] << b : 0;
+      if (b != 0 && src >= 1) v |= limb_[src - 1] >> (32 - b);
       limb_[i] = v;
     }
+    for (std::size_t i = w < new_size ? w : new_size; i-- > 0;) limb_[i] = 0;
     size_ = new_size;
     trim();
   }

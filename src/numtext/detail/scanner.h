@@ -47,12 +47,13 @@ inline constexpr std::uint64_t small_pow10[20] = {1ull,
 // ---- The exponent, read the same way by both scans ---------------------------------------
 
 // What follows an exponent letter: [+-]digits. `value` is signed and held at ±5201 once its
-// magnitude passes 5200 (`held`); without a digit it is 0 and the letter is no part of the
-// number. `stop` is the character at which the reading stopped (a digit when held).
+// magnitude passes 5200; without a digit it is 0 and the letter is no part of the number. `stop`
+// is the character at which the reading stopped (a digit when the value is held).
 struct Exponent {
   std::int32_t value;
-  bool held;
   FoldedChar stop;
+
+  [[nodiscard]] constexpr bool held() const noexcept { return value == 5201 || value == -5201; }
 };
 
 // `read(q)` gives the character at q: folded for the folding scan, the plain byte for the
@@ -64,19 +65,17 @@ Exponent read_exponent(const char* at, Read read) noexcept {
   at += negative || e.byte == '+' ? e.width : 0u;
   e = read(at);
   std::int32_t value = 0;
-  bool held = false;
   while (is_digit(e.byte)) {
     value = value * 10 + static_cast<std::int32_t>(e.byte - unsigned{'0'});
     if (value > 5200) {
       value = 5201;
-      held = true;
       break;
     }
     at += e.width;
     e = read(at);
   }
   const std::int32_t flip = -static_cast<std::int32_t>(negative);
-  return {(value ^ flip) - flip, held, e};
+  return {(value ^ flip) - flip, e};
 }
 
 constexpr bool is_exponent_letter(unsigned c) noexcept {
@@ -379,11 +378,10 @@ AsciiStep ascii_finish(Text& text, AsciiScan& s, ScanResult& r) noexcept {
     const Exponent e = read_exponent(s.p + 1, [&](const char* q) {
       return FoldedChar{static_cast<unsigned char>(text.at(q)), 1};
     });
-    if (e.stop.byte >= 0x80 && !e.held) return AsciiStep::give_up;
+    if (e.stop.byte >= 0x80 && !e.held()) return AsciiStep::give_up;
     exponent = e.value;
   }
-  r = ScanResult{};
-  r.has_digits = true;
+  r.has_digits = true;  // r is still the default result here
   r.negative = s.negative;
   if (s.n == 0) return AsciiStep::decided;  // all zeros: N = 0 keeps the sign
   while (s.n % 10 == 0) {
@@ -395,7 +393,8 @@ AsciiStep ascii_finish(Text& text, AsciiScan& s, ScanResult& r) noexcept {
   return AsciiStep::decided;
 }
 
-// The single-byte scan from p; false when it gives up.
+// The single-byte scan from p into r, which comes in as the default result; false when it gives
+// up.
 template <class Text>
 bool scan_ascii(Text& text, const char* p, ScanResult& r) noexcept {
   AsciiScan s{p, text.at(p)};
