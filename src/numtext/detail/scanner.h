@@ -13,6 +13,7 @@
 // Everything here has internal linkage: each of the two files that include this header
 // (scan.cpp, to_number.cpp) compiles its own copy, so that the compiler can fold a whole scan
 // into the one function that calls it, as it does with functions called once.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,26 +24,16 @@
 namespace numtext::detail {
 namespace {
 
-inline constexpr std::uint64_t small_pow10[20] = {1ull,
-                                                  10ull,
-                                                  100ull,
-                                                  1000ull,
-                                                  10000ull,
-                                                  100000ull,
-                                                  1000000ull,
-                                                  10000000ull,
-                                                  100000000ull,
-                                                  1000000000ull,
-                                                  10000000000ull,
-                                                  100000000000ull,
-                                                  1000000000000ull,
-                                                  10000000000000ull,
-                                                  100000000000000ull,
-                                                  1000000000000000ull,
-                                                  10000000000000000ull,
-                                                  100000000000000000ull,
-                                                  1000000000000000000ull,
-                                                  10000000000000000000ull};
+// 10^0 to 10^19, the powers of ten below 2^64.
+inline constexpr std::array<std::uint64_t, 20> small_pow10 = [] {
+  std::array<std::uint64_t, 20> table{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& entry : table) {
+    entry = power;
+    power *= 10;  // after the last entry it wraps round, unused
+  }
+  return table;
+}();
 
 // ---- The exponent, read the same way by both scans ---------------------------------------
 
