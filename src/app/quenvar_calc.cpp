@@ -245,7 +245,6 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
   std::set_new_handler(&new_failed);
-  numtext::set_out_of_memory_handler(&out_of_memory);
 
   const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0),
                                           argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
@@ -265,6 +264,7 @@ int main(int argc, char** argv) {
   }
 
   ui::init_ui_layer();
+  numtext::set_out_of_memory_handler(&out_of_memory);  // in place of the layer's report
   if (parsed.options.mode == cli::Mode::calculate || parsed.options.mode == cli::Mode::exact)
     ui::load_window(form::calculator_form());
 

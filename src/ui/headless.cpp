@@ -8,6 +8,7 @@
 
 #include "numtext/text.h"
 #include "ui/layer.h"
+#include "ui/win32/rules.h"
 
 namespace ui {
 namespace {
@@ -50,6 +51,13 @@ const ControlRecord* find_control(ControlRef control) {
   return nullptr;
 }
 
+// The layer's memory failure, as the other layers report it: "分配 1000 字节内存失败!".
+[[noreturn]] void on_text_heap_exhausted(std::size_t bytes) {
+  char message[64];
+  win32::out_of_memory_message(message, bytes);
+  fatal_error(message);
+}
+
 void raise_plain(std::span<const EventBinding> events, Event event) {
   for (const EventBinding& binding : events)
     if (binding.event == event && binding.plain != nullptr) binding.plain();
@@ -57,7 +65,7 @@ void raise_plain(std::span<const EventBinding> events, Event event) {
 
 }  // namespace
 
-void init_ui_layer() {}
+void init_ui_layer() { numtext::set_out_of_memory_handler(&on_text_heap_exhausted); }
 
 void register_exit_routine(void (*routine)()) {
   auto& list = state().exit_list;

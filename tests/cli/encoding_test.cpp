@@ -186,7 +186,7 @@ TEST(Utf8ToGbkStream, RandomTextsCutAnywhere) {
       state ^= state >> 7;
       state ^= state << 17;
       // Mostly good characters, so that good texts come up too.
-      const std::size_t pick = state % 40 < 36 ? state % 10 : 10 + state % 4;
+      const auto pick = static_cast<std::size_t>(state % 40 < 36 ? state % 10 : 10 + state % 4);
       text += pieces[pick];
     }
     expect_same_in_pieces(text);
