@@ -60,15 +60,20 @@ Wide widen(const char* text, std::size_t length) noexcept {
   return wide;
 }
 
+// No best-fit mapping: a character that GBK lacks becomes the code page's default character
+// "?", which ends a number, and never a look-alike that would be read as a digit, a sign or an
+// exponent letter ("1²" as "12", "1Ð5" as "1D5").
+constexpr DWORD narrow_flags = WC_NO_BEST_FIT_CHARS;
+
 char* narrow(const wchar_t* wide, std::size_t length) noexcept {
   if (wide == nullptr || length == 0) return nullptr;
   const int units = clamp_length(length);
   const int bytes =
-      WideCharToMultiByte(gbk_code_page, 0, wide, units, nullptr, 0, nullptr, nullptr);
+      WideCharToMultiByte(gbk_code_page, narrow_flags, wide, units, nullptr, 0, nullptr, nullptr);
   if (bytes <= 0) return nullptr;
   char* text = numtext::allocate_text(static_cast<std::size_t>(bytes) + 1);
   const int written =
-      WideCharToMultiByte(gbk_code_page, 0, wide, units, text, bytes, nullptr, nullptr);
+      WideCharToMultiByte(gbk_code_page, narrow_flags, wide, units, text, bytes, nullptr, nullptr);
   text[written > 0 ? written : 0] = '\0';
   return text;
 }

@@ -40,7 +40,8 @@ class Wide {
 Wide widen(const char* text) noexcept;
 Wide widen(const char* text, std::size_t length) noexcept;
 
-// A new Text holding `wide` in GBK (characters GBK lacks become "?"); nullptr when empty.
+// A new Text holding `wide` in GBK (characters GBK lacks become "?", never a best-fit
+// look-alike: "1²" is "1?"); nullptr when empty.
 [[nodiscard]] char* narrow(const wchar_t* wide, std::size_t length) noexcept;
 
 }  // namespace ui::win32
