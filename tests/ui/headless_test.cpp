@@ -7,6 +7,8 @@
 
 namespace {
 
+// Where processes can be started (not under WASI), the report runs in a child of the test.
+#if defined(GTEST_HAS_DEATH_TEST) && GTEST_HAS_DEATH_TEST
 TEST(HeadlessLayer, ReportsTheTextHeapsExhaustion) {
   ui::init_ui_layer();
   // The handler that the layer installed, put back at once.
@@ -22,5 +24,6 @@ TEST(HeadlessLayer, ReportsTheTextHeapsExhaustion) {
   EXPECT_EXIT(handler(1000), testing::ExitedWithCode(exit_code),
               "运行时出错!\n\n错误信息：分配 1000 字节内存失败!");
 }
+#endif
 
 }  // namespace
