@@ -48,7 +48,7 @@ class TextField final : public Utf8ToGbk::Sink {
   void begin() noexcept {
     nul_ = false;
     number_ = numtext::ScanStream{};
-    exact_scan_ = numtext::ExactScanStream{};
+    if (exact_) exact_scan_ = numtext::ExactScanStream{};
   }
 
   void feed(std::string_view bytes) {
