@@ -37,6 +37,8 @@ class Wide {
 };
 
 // The Text (nullptr: empty) in UTF-16. Bytes that are no GBK character become U+FFFD or "?".
+// A text that the system cannot convert at all ends the program with the layer's memory
+// failure, as narrow does, rather than going on as an empty one.
 Wide widen(const char* text) noexcept;
 Wide widen(const char* text, std::size_t length) noexcept;
 

@@ -162,16 +162,19 @@ bool FormWindow::build() noexcept {
   const std::size_t count = record_.controls.size();
   if (count > static_cast<std::size_t>(-1) / sizeof(Control)) out_of_memory(count);
   controls_ = static_cast<Control*>(allocate(count * sizeof(Control)));
-  for (; control_count_ < count; ++control_count_) new (&controls_[control_count_]) Control{};
+  // Every control has its record before any window exists; a control whose window is not made
+  // yet (or never will be, when the build fails) has none, and the lookups and the Tab order
+  // pass it by.
+  for (; control_count_ < count; ++control_count_) {
+    Control* control = new (&controls_[control_count_]) Control{};
+    control->record = &record_.controls[count - 1 - control_count_];
+    control->owner = this;
+  }
   if (!create_window()) return false;
 
   // Created hidden in reverse record order; record 1 comes last and goes on top.
-  for (std::size_t i = 0; i < control_count_; ++i) {
-    Control& control = controls_[i];
-    control.record = &record_.controls[control_count_ - 1 - i];
-    control.owner = this;
-    if (!create_control(control)) return false;
-  }
+  for (std::size_t i = 0; i < control_count_; ++i)
+    if (!create_control(controls_[i])) return false;
   stack_and_show_controls();
 
   const HWND hwnd = hwnd_;
@@ -305,7 +308,8 @@ void FormWindow::raise(std::span<const EventBinding> events, Event event) noexce
 Control* FormWindow::control(const char* name) noexcept {
   if (name == nullptr) return nullptr;
   for (std::size_t i = 0; i < control_count_; ++i)
-    if (std::strcmp(controls_[i].record->name, name) == 0) return &controls_[i];
+    if (const char* own = controls_[i].record->name; own != nullptr && std::strcmp(own, name) == 0)
+      return &controls_[i];
   return nullptr;
 }
 
@@ -385,7 +389,9 @@ std::size_t FormWindow::focused_control() const noexcept {
   const HWND focus = GetFocus();
   if (focus == nullptr) return no_stop;
   for (std::size_t i = 0; i < control_count_; ++i)
-    if (controls_[i].hwnd == focus || IsChild(controls_[i].hwnd, focus)) return i;
+    if (controls_[i].hwnd != nullptr &&
+        (controls_[i].hwnd == focus || IsChild(controls_[i].hwnd, focus)))
+      return i;
   return no_stop;
 }
 
@@ -395,7 +401,8 @@ struct TabOrderOf {
   const Control* controls;
   std::optional<std::int32_t> operator()(std::size_t i) const noexcept {
     const Control& c = controls[i];
-    if (!c.record->tab_stop || !IsWindowVisible(c.hwnd) || !IsWindowEnabled(c.hwnd))
+    if (c.hwnd == nullptr || !c.record->tab_stop || !IsWindowVisible(c.hwnd) ||
+        !IsWindowEnabled(c.hwnd))
       return std::nullopt;
     return c.record->tab_order;
   }
