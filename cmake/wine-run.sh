@@ -13,7 +13,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   flock 9
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     log="$WINEPREFIX.wineboot.log"
-    if ! wineboot -i >"$log" 2>&1 || [ ! -f "$WINEPREFIX/system.reg" ]; then
+    # The registry reaches the disk when the server ends: wait for it before looking.
+    if ! { wineboot -i && wineserver -w; } >"$log" 2>&1 || [ ! -f "$WINEPREFIX/system.reg" ]; then
       echo "wine-run.sh: wineboot could not make the prefix $WINEPREFIX (see $log)" >&2
       exit 125
     fi

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -45,6 +46,59 @@ bool is_valid_utf8(std::string_view bytes) noexcept {
   return true;
 }
 
+namespace {
+
+// The length of the longest beginning of bytes[0, n) that does not end inside a character: a
+// lead byte among the last four whose sequence would go past the end starts the cut character.
+// Anything else (whole characters, stray trail bytes, bytes that no UTF-8 has) is left whole for
+// is_valid_utf8 to judge.
+std::size_t whole_characters(const char* bytes, std::size_t n) noexcept {
+  for (std::size_t back = 1; back <= 4 && back <= n; ++back) {
+    const auto b = static_cast<unsigned char>(bytes[n - back]);
+    if ((b & 0xC0) == 0x80) continue;  // a trail byte
+    const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return length > back ? n - back : n;
+  }
+  return n;
+}
+
+// utf8_to_gbk's sink: the whole text into a string.
+class Append final : public Utf8ToGbk::Sink {
+ public:
+  explicit Append(std::string& out) noexcept : out_(out) {}
+  void put(std::string_view gbk) override { out_ += gbk; }
+
+ private:
+  std::string& out_;
+};
+
+}  // namespace
+
+Conversion utf8_to_gbk(std::string_view utf8, std::string& gbk) {
+  gbk.clear();
+  Append sink(gbk);
+  Utf8ToGbk stream(sink);
+  stream.feed(utf8);
+  return stream.finish();
+}
+
+void Utf8ToGbk::feed(std::string_view utf8) {
+  while (!utf8.empty() && !invalid_) {
+    const std::size_t take = utf8.size() < block - carried_ ? utf8.size() : block - carried_;
+    std::memcpy(work_.data() + carried_, utf8.data(), take);
+    utf8.remove_prefix(take);
+    const std::size_t n = carried_ + take;
+    const std::size_t whole = whole_characters(work_.data(), n);
+    if (!is_valid_utf8(std::string_view(work_.data(), whole))) {
+      invalid_ = true;  // nothing after this can make the text good
+      return;
+    }
+    if (fault_ == Conversion::ok && whole != 0) convert(whole);
+    carried_ = n - whole;
+    std::memmove(work_.data(), work_.data() + whole, carried_);
+  }
+}
+
 #ifdef _WIN32
 
 namespace {
@@ -66,25 +120,39 @@ bool to_wide(UINT code_page, std::string_view in, std::wstring& wide) {
 
 }  // namespace
 
-Conversion utf8_to_gbk(std::string_view utf8, std::string& gbk) {
-  gbk.clear();
-  if (utf8.empty()) return Conversion::ok;
-  if (!is_valid_utf8(utf8)) return Conversion::invalid_input;
-  std::wstring wide;
-  if (!to_wide(CP_UTF8, utf8, wide)) return Conversion::invalid_input;
+void Utf8ToGbk::begin() noexcept { begun_ = true; }
+
+void Utf8ToGbk::convert(std::size_t length) {
+  begin();
+  const int wide_size =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, work_.data(), static_cast<int>(length),
+                          wide_.data(), static_cast<int>(wide_.size()));
+  if (wide_size <= 0) {
+    fault_ = Conversion::invalid_input;
+    return;
+  }
   // No best-fit mapping: a character without its own GBK form must be reported, not turned
-  // into a look-alike or "?".
+  // into a look-alike or "?". No character's GBK form is longer than its UTF-8 form, so out_
+  // holds the block.
   BOOL defaulted = FALSE;
-  const int wide_size = static_cast<int>(wide.size());
-  const int n = WideCharToMultiByte(gbk_code_page, WC_NO_BEST_FIT_CHARS, wide.data(), wide_size,
-                                    nullptr, 0, nullptr, &defaulted);
-  if (n <= 0 || defaulted) return Conversion::unmappable;
-  gbk.resize(static_cast<std::size_t>(n));
-  if (WideCharToMultiByte(gbk_code_page, WC_NO_BEST_FIT_CHARS, wide.data(), wide_size, gbk.data(),
-                          n, nullptr, &defaulted) != n ||
-      defaulted)
-    return Conversion::unmappable;
-  return Conversion::ok;
+  const int n = WideCharToMultiByte(gbk_code_page, WC_NO_BEST_FIT_CHARS, wide_.data(), wide_size,
+                                    out_.data(), static_cast<int>(out_.size()), nullptr,
+                                    &defaulted);
+  if (n <= 0 || defaulted) {
+    fault_ = Conversion::unmappable;
+    return;
+  }
+  sink_.put(std::string_view(out_.data(), static_cast<std::size_t>(n)));
+}
+
+Conversion Utf8ToGbk::finish() {
+  Conversion result = fault_;
+  if (invalid_ || carried_ != 0) result = Conversion::invalid_input;
+  begun_ = false;
+  invalid_ = false;
+  fault_ = Conversion::ok;
+  carried_ = 0;
+  return result;
 }
 
 Conversion gbk_to_utf8(std::string_view gbk, std::string& utf8) {
@@ -117,7 +185,40 @@ class Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  // On EILSEQ, `eilseq` tells what a bad sequence means in this direction.
+  bool open() const noexcept { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  void reset() noexcept { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }  // initial shift state
+
+  // One block of a streamed text, through the buffer out[0, size) into the sink. On EILSEQ,
+  // `eilseq` tells what a bad sequence means in this direction.
+  Conversion run_block(std::string_view in, char* out, std::size_t size, Utf8ToGbk::Sink& sink,
+                       Conversion eilseq) {
+    char* in_ptr = const_cast<char*>(in.data());  // iconv's signature; it only reads
+    std::size_t in_left = in.size();
+    while (in_left != 0) {
+      char* out_ptr = out;
+      std::size_t out_left = size;
+      const std::size_t r = iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left);
+      const int error = errno;
+      if (out_left != size) sink.put(std::string_view(out, size - out_left));
+      if (r == static_cast<std::size_t>(-1) && error != E2BIG) {
+        return error == EILSEQ ? eilseq : Conversion::invalid_input;  // EINVAL: cut sequence
+      }
+    }
+    return Conversion::ok;
+  }
+
+  // The end of a streamed text: any shift state ended.
+  Conversion end_block(char* out, std::size_t size, Utf8ToGbk::Sink& sink) {
+    char* out_ptr = out;
+    std::size_t out_left = size;
+    if (iconv(cd_, nullptr, nullptr, &out_ptr, &out_left) == static_cast<std::size_t>(-1)) {
+      return Conversion::invalid_input;
+    }
+    if (out_left != size) sink.put(std::string_view(out, size - out_left));
+    return Conversion::ok;
+  }
+
+  // A whole text. On EILSEQ, `eilseq` tells what a bad sequence means in this direction.
   Conversion run(std::string_view in, std::string& out, Conversion eilseq) {
     out.clear();
     if (!open()) return Conversion::no_converter;
@@ -147,18 +248,45 @@ class Converter {
   }
 
  private:
-  bool open() const noexcept { return cd_ != reinterpret_cast<iconv_t>(-1); }
   iconv_t cd_;
 };
 
+Converter& to_gbk() {
+  static Converter converter("CP936", "UTF-8");
+  return converter;
+}
+
 }  // namespace
 
-Conversion utf8_to_gbk(std::string_view utf8, std::string& gbk) {
-  gbk.clear();
-  if (!is_valid_utf8(utf8)) return Conversion::invalid_input;
-  static Converter converter("CP936", "UTF-8");
+void Utf8ToGbk::begin() noexcept {
+  begun_ = true;
+  if (!to_gbk().open()) {
+    fault_ = Conversion::no_converter;
+    return;
+  }
+  to_gbk().reset();
+}
+
+void Utf8ToGbk::convert(std::size_t length) {
+  if (!begun_) begin();
+  if (fault_ != Conversion::ok) return;
   // The input is known to be well-formed, so a bad sequence here is a character that GBK lacks.
-  return converter.run(utf8, gbk, Conversion::unmappable);
+  fault_ = to_gbk().run_block(std::string_view(work_.data(), length), out_.data(), out_.size(),
+                              sink_, Conversion::unmappable);
+}
+
+Conversion Utf8ToGbk::finish() {
+  if (!invalid_ && carried_ == 0) {
+    if (!begun_) begin();
+    if (fault_ == Conversion::ok) fault_ = to_gbk().end_block(out_.data(), out_.size(), sink_);
+  }
+  Conversion result = fault_;
+  if (invalid_ || carried_ != 0) result = Conversion::invalid_input;
+  begun_ = false;
+  invalid_ = false;
+  fault_ = Conversion::ok;
+  carried_ = 0;
+  return result;
 }
 
 Conversion gbk_to_utf8(std::string_view gbk, std::string& utf8) {

@@ -8,7 +8,7 @@ namespace cli {
 bool LineReader::fill() noexcept {
   if (at_end_) return false;
   begin_ = 0;
-  end_ = std::fread(buffer_.data(), 1, buffer_.size(), in_);
+  end_ = std::fread(buffer_.data(), 1, read_size_, in_);
   if (end_ == 0) {
     at_end_ = true;
     failed_ = std::ferror(in_) != 0;
@@ -17,28 +17,53 @@ bool LineReader::fill() noexcept {
   return true;
 }
 
+bool LineReader::next_line() {
+  while (in_line_) (void)piece();
+  if (begin_ == end_ && !fill()) return false;  // a line needs a byte (an LF at least)
+  in_line_ = true;
+  ++line_number_;
+  return true;
+}
+
+std::string_view LineReader::piece() {
+  static constexpr char cr[] = "\r";
+  while (in_line_) {
+    if (begin_ == end_ && !fill()) {
+      in_line_ = false;  // the input ends the line; a CR held back goes with it
+      held_cr_ = false;
+      break;
+    }
+    const char* const start = buffer_.data() + begin_;
+    if (held_cr_) {
+      held_cr_ = false;
+      if (*start != '\n') return {cr, 1};  // it stays in the line
+      ++begin_;                              // CR LF: the line end
+      in_line_ = false;
+      break;
+    }
+    std::size_t available = end_ - begin_;
+    if (const void* lf = std::memchr(start, '\n', available)) {
+      std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+      begin_ += length + 1;
+      in_line_ = false;
+      if (length != 0 && start[length - 1] == '\r') --length;
+      if (length == 0) break;
+      return {start, length};
+    }
+    begin_ = end_;
+    if (start[available - 1] == '\r') {  // a line end may follow in the next fill
+      held_cr_ = true;
+      --available;
+    }
+    if (available != 0) return {start, available};
+  }
+  return {};
+}
+
 bool LineReader::next(std::string& line) {
   line.clear();
-  bool any = false;  // a byte or an LF was seen: the line exists even when it is empty
-  for (;;) {
-    if (begin_ == end_ && !fill()) break;
-    any = true;
-    const char* const start = buffer_.data() + begin_;
-    const std::size_t available = end_ - begin_;
-    const void* lf = std::memchr(start, '\n', available);
-    if (lf == nullptr) {
-      line.append(start, available);
-      begin_ = end_;
-      continue;
-    }
-    const auto length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
-    line.append(start, length);
-    begin_ += length + 1;
-    break;
-  }
-  if (!any) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  ++line_number_;
+  if (!next_line()) return false;
+  for (std::string_view p = piece(); !p.empty(); p = piece()) line.append(p);
   return true;
 }
 

@@ -11,6 +11,12 @@
 //   "x\n\n"      gives "x", ""
 //   ""           gives no line at all
 //
+// A line is read piece by piece as it streams through the reader's buffer, so that no line is
+// ever held whole (next_line(), then piece() until it gives an empty view), or whole with next().
+//
+//   while (reader.next_line())
+//     for (std::string_view p = reader.piece(); !p.empty(); p = reader.piece()) use(p);
+//
 // Bits: a Number is written as the 16 hexadecimal digits of its IEEE 754 pattern.
 //
 //   cli::format_bits(0x3FB999999999999Au)   // "3FB999999999999A" (upper case, always 16 digits)
@@ -37,16 +43,29 @@ namespace cli {
 
 class LineReader {
  public:
-  // Reads from `in`, which stays the caller's (borrowed, not closed).
-  explicit LineReader(std::FILE* in) noexcept : in_(in) {}
+  static constexpr std::size_t buffer_size = 64 * 1024;
+
+  // Reads from `in`, which stays the caller's (borrowed, not closed), at most `read_size` bytes
+  // (1 to buffer_size) at a time: tests take small sizes to cut lines anywhere.
+  explicit LineReader(std::FILE* in, std::size_t read_size = buffer_size) noexcept
+      : in_(in), read_size_(read_size == 0 || read_size > buffer_size ? buffer_size : read_size) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  // Replaces `line` with the next line, without its line end. False at the end of the input or
-  // on a read error (see failed()); `line` is then empty.
+  // Starts the next line, skipping what is left of the one before. False at the end of the
+  // input or on a read error (see failed()).
+  bool next_line();
+
+  // The next bytes of the line that next_line() started, in order, without its line end; an
+  // empty view once the line is over. The view stays valid until the next call. A CR at the end
+  // of a piece is held back until the reader knows whether the line ends after it.
+  std::string_view piece();
+
+  // Replaces `line` with the whole next line, without its line end. False at the end of the
+  // input or on a read error (see failed()); `line` is then empty.
   bool next(std::string& line);
 
-  // The number of the line last returned by next(), counting from 1.
+  // The number of the line last started, counting from 1.
   [[nodiscard]] std::uint64_t line_number() const noexcept { return line_number_; }
 
   // True when the input stopped because of a read error rather than its end.
@@ -56,10 +75,13 @@ class LineReader {
   bool fill() noexcept;  // false when no more bytes come
 
   std::FILE* in_;
-  std::array<char, 64 * 1024> buffer_;
+  std::size_t read_size_;
+  std::array<char, buffer_size> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   std::uint64_t line_number_ = 0;
+  bool in_line_ = false;     // a line is started and its end not yet reached
+  bool held_cr_ = false;     // a CR from the end of the last fill, not yet given out
   bool at_end_ = false;
   bool failed_ = false;
 };

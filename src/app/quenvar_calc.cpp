@@ -3,12 +3,14 @@
 // rounding rule, so that batches of inputs can be computed and the conversions checked from
 // outside; --exact puts the exact return (calc/exact_return.h) beside the window's. Input and
 // output are UTF-8 unless --gbk; see usage_text below.
-#include <algorithm>
 #include <array>
-#include <bit>
+#include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,19 +20,12 @@
 #include <io.h>
 #endif
 
-#include "app/cli_encoding.h"
+#include "app/cli_batch.h"
 #include "app/cli_lines.h"
 #include "app/cli_options.h"
 #include "app/version.h"
-#include "calc/calculator_fields.h"
-#include "calc/exact_return.h"
-#include "calc/round_to_digits.h"
 #include "form/calculator_form.h"
-#include "numtext/exact_decimal.h"
-#include "numtext/number_to_text.h"
 #include "numtext/text.h"
-#include "numtext/to_number.h"
-#include "ui/headless/headless.h"
 #include "ui/layer.h"
 
 namespace {
@@ -74,6 +69,17 @@ DESCRIPTION
        malformed or out of its kind's range, a text beyond the limits of --exact) is reported
        on standard error with its line number and produces no output line; the other lines
        are still handled.
+
+       Lines of any length are read as they stream by, in a few MiB of memory: a text keeps
+       only what its Number depends on (the first 25 significant digits, where the point
+       stands and the exponent; for --exact up to 100 digits).
+
+       The first write that fails ends the run with a message, after everything before it
+       has been written. A broken pipe (the reader of the output has gone) ends the program
+       at once: quietly, by the signal SIGPIPE, where that signal has its default action, as
+       in a shell; with the message and status 1 where it is ignored, and on Windows. Memory
+       that runs out ends the run with a message naming the line and status 1, after the
+       results of the lines before it.
 
 OPTIONS
        --to-number
@@ -147,7 +153,8 @@ OPTIONS
 
 EXIT STATUS
        0      Every line was handled.
-       1      At least one line could not be handled, or reading or writing failed.
+       1      At least one line could not be handled, reading or writing failed, or memory
+              ran out.
        2      The command line was wrong (unknown option, --round without an integer, two
               modes, --kind without --to-text or with an unknown kind, an argument).
 
@@ -175,228 +182,59 @@ EXAMPLES
               173.53  173.54  !=
 )";
 
-void write(std::FILE* stream, std::string_view bytes) noexcept {
-  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+// Every write is checked, and the first that fails ends the run: a message and exit status 1,
+// with what could be written already written. A broken pipe is such a failure where SIGPIPE is
+// ignored (and on Windows); where it has its default action, as in a shell, the signal ends the
+// program quietly at that write, as it ends the other filters of a pipeline.
+bool write_all(std::FILE* stream, std::string_view bytes) noexcept {
+  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
 }
 
-void report(std::uint64_t line, std::string_view message) {
+int output_failed() noexcept {
+  const int error = errno;
   std::string text(program_name);
-  text += ": line ";
-  text += std::to_string(line);
-  text += ": ";
-  text += message;
+  text += ": writing standard output failed";
+  if (error != 0) {
+    text += ": ";
+    text += std::strerror(error);
+  }
   text += '\n';
-  write(stderr, text);
+  (void)write_all(stderr, text);  // nothing more to say if this fails too
+  return 1;
 }
 
-std::string_view conversion_message(cli::Conversion result, bool to_gbk) noexcept {
-  switch (result) {
-    case cli::Conversion::ok: break;
-    case cli::Conversion::invalid_input:
-      return to_gbk ? "the text is not valid UTF-8" : "the result is not valid GBK";
-    case cli::Conversion::unmappable:
-      return to_gbk ? "the text holds a character that GBK cannot represent"
-                    : "the result holds a character that UTF-8 cannot represent";
-    case cli::Conversion::no_converter: return "the system has no converter between UTF-8 and GBK";
+// The line at hand, for the report of memory that runs out: 0 before the first line.
+std::uint64_t current_line = 0;
+
+// Out of memory, in the text heap (with the byte count) or in operator new (without): the
+// results so far are flushed, the line is named and the run ends with status 1. Nothing here
+// allocates.
+[[noreturn]] void out_of_memory(std::size_t bytes) noexcept {
+  std::fflush(stdout);
+  std::array<char, 160> text{};
+  char* p = text.data();
+  char* const end = text.data() + text.size();
+  const auto put = [&](std::string_view piece) {
+    for (const char c : piece)
+      if (p != end) *p++ = c;
+  };
+  put(program_name);
+  if (current_line != 0) {
+    put(": line ");
+    p = std::to_chars(p, end, current_line).ptr;
   }
-  return "";
+  put(": out of memory");
+  if (bytes != 0) {
+    put(" (");
+    p = std::to_chars(p, end, bytes).ptr;
+    put(" bytes asked for)");
+  }
+  put("\n");
+  (void)write_all(stderr, std::string_view(text.data(), static_cast<std::size_t>(p - text.data())));
+  std::_Exit(1);
 }
 
-// One batch run: the mode's work for each line, with the buffers reused from line to line.
-class Batch {
- public:
-  explicit Batch(const cli::Options& options) : options_(options) {}
-
-  // Handles one line: writes its output line to stdout, or reports it on stderr and returns false.
-  bool handle(std::uint64_t number, const std::string& line) {
-    out_.clear();
-    std::string_view error;
-    switch (options_.mode) {
-      case cli::Mode::calculate: error = on_calculate(line); break;
-      case cli::Mode::to_number: error = on_to_number(line); break;
-      case cli::Mode::to_text: error = on_to_text(line); break;
-      case cli::Mode::round: error = on_round(line); break;
-      case cli::Mode::exact: error = on_exact(line); break;
-    }
-    if (!error.empty()) {
-      report(number, error);
-      return false;
-    }
-    out_ += '\n';
-    write(stdout, out_);
-    return true;
-  }
-
- private:
-  // The input text as a Text's bytes, in `text`. NUL would end a Text early, so it is refused.
-  std::string_view to_text_bytes(std::string_view field, std::string& text) {
-    if (field.find('\0') != std::string_view::npos) return "the text holds a NUL byte";
-    if (options_.gbk) {
-      text.assign(field);
-      return {};
-    }
-    return conversion_message(cli::utf8_to_gbk(field, text), true);
-  }
-
-  // Appends a Text's bytes to the output line.
-  std::string_view append_text(std::string_view text) {
-    if (options_.gbk) {
-      out_ += text;
-      return {};
-    }
-    const cli::Conversion result = cli::gbk_to_utf8(text, converted_);
-    if (result != cli::Conversion::ok) return conversion_message(result, false);
-    out_ += converted_;
-    return {};
-  }
-
-  void append_bits(double number) {
-    const std::array<char, 16> digits = cli::format_bits(std::bit_cast<std::uint64_t>(number));
-    out_.append(digits.data(), digits.size());
-  }
-
-  // The three texts of a calculation line into texts_ (amount, days, rate), as Text bytes.
-  std::string_view read_fields(std::string_view line) {
-    const std::size_t tab1 = line.find('\t');
-    const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
-    if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos) {
-      const auto tabs = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t'));
-      message_ = "expected three texts separated by tabs (amount, days, rate), found ";
-      message_ += std::to_string(tabs + 1);
-      return message_;
-    }
-    const std::string_view fields[3] = {
-        line.substr(0, tab1), line.substr(tab1 + 1, tab2 - tab1 - 1), line.substr(tab2 + 1)};
-    for (int i = 0; i < 3; ++i)
-      if (std::string_view error = to_text_bytes(fields[i], texts_[i]); !error.empty())
-        return error;
-    return {};
-  }
-
-  // The texts of texts_ typed into the window and 计算 clicked.
-  void click_calculate() {
-    ui::headless::set_text(calc::amount_box, texts_[0].c_str());
-    ui::headless::set_text(calc::days_box, texts_[1].c_str());
-    ui::headless::set_text(calc::rate_box, texts_[2].c_str());
-    ui::headless::click(form::calculate_button);
-  }
-
-  std::string_view on_calculate(std::string_view line) {
-    if (std::string_view error = read_fields(line); !error.empty()) return error;
-    click_calculate();
-    if (std::string_view error = append_text(ui::headless::text(calc::rate_fraction_box));
-        !error.empty())
-      return error;
-    out_ += '\t';
-    return append_text(ui::headless::text(calc::result_box));
-  }
-
-  // The window's return, the exact return and whether the two have the same value.
-  std::string_view on_exact(std::string_view line) {
-    if (std::string_view error = read_fields(line); !error.empty()) return error;
-    const calc::ExactReturn exact = calc::exact_return(texts_[0], texts_[1], texts_[2]);
-    if (exact.status != calc::ExactReturn::Status::ok) return exact_message(exact);
-    click_calculate();
-    const std::string shown = ui::headless::text(calc::result_box);
-    if (std::string_view error = append_text(shown); !error.empty()) return error;
-    out_ += '\t';
-    out_ += exact.view();
-    out_ += calc::same_value(shown, exact) ? "\t=" : "\t!=";
-    return {};
-  }
-
-  std::string_view exact_message(const calc::ExactReturn& exact) {
-    constexpr std::string_view names[3] = {"the amount", "the number of days", "the rate"};
-    const std::string_view name = names[static_cast<int>(exact.field)];
-    message_.clear();
-    switch (exact.status) {
-      case calc::ExactReturn::Status::ok: break;
-      case calc::ExactReturn::Status::too_many_digits:
-        message_.append(name)
-            .append(" has more than ")
-            .append(std::to_string(numtext::exact_digits_max))
-            .append(" significant digits, more than --exact reads");
-        break;
-      case calc::ExactReturn::Status::exponent_out_of_range:
-        message_.append("the exponent of ")
-            .append(name)
-            .append(" is beyond 10^15 in magnitude, more than --exact reads");
-        break;
-      case calc::ExactReturn::Status::too_large:
-        message_.append("the exact return has more than ")
-            .append(std::to_string(calc::exact_return_integer_digits_max))
-            .append(" digits before the point, more than --exact writes");
-        break;
-    }
-    return message_;
-  }
-
-  std::string_view on_to_number(std::string_view line) {
-    if (std::string_view error = to_text_bytes(line, texts_[0]); !error.empty()) return error;
-    append_bits(numtext::to_number(texts_[0].c_str()));
-    return {};
-  }
-
-  std::string_view on_to_text(std::string_view line) {
-    char* text = nullptr;  // ours to release
-    switch (options_.kind) {
-      case cli::Kind::u8: {
-        const std::optional<std::int64_t> value = cli::parse_integer(line, 0, UINT8_MAX);
-        if (!value) return "expected a decimal integer from 0 to 255";
-        text = numtext::uint8_to_text(static_cast<std::uint8_t>(*value));
-        break;
-      }
-      case cli::Kind::i16: {
-        const std::optional<std::int64_t> value = cli::parse_integer(line, INT16_MIN, INT16_MAX);
-        if (!value) return "expected a decimal integer from -32768 to 32767";
-        text = numtext::int16_to_text(static_cast<std::int16_t>(*value));
-        break;
-      }
-      case cli::Kind::i32: {
-        const std::optional<std::int64_t> value = cli::parse_integer(line, INT32_MIN, INT32_MAX);
-        if (!value) return "expected a decimal integer from -2147483648 to 2147483647";
-        text = numtext::int32_to_text(static_cast<std::int32_t>(*value));
-        break;
-      }
-      case cli::Kind::i64: {
-        const std::optional<std::int64_t> value = cli::parse_integer(line, INT64_MIN, INT64_MAX);
-        if (!value) {
-          return "expected a decimal integer from -9223372036854775808 to 9223372036854775807";
-        }
-        text = numtext::int64_to_text(*value);
-        break;
-      }
-      case cli::Kind::f32: {
-        const std::optional<std::uint32_t> bits = cli::parse_bits32(line);
-        if (!bits) return "expected the 8 hexadecimal digits of a float's bits";
-        text = numtext::float_to_text(std::bit_cast<float>(*bits));
-        break;
-      }
-      case cli::Kind::f64: {
-        const std::optional<std::uint64_t> bits = cli::parse_bits(line);
-        if (!bits) return "expected the 16 hexadecimal digits of a Number's bits";
-        text = numtext::number_to_text(std::bit_cast<double>(*bits));
-        break;
-      }
-    }
-    const std::string_view error = append_text(text != nullptr ? text : "");
-    numtext::release_text(text);
-    return error;
-  }
-
-  std::string_view on_round(std::string_view line) {
-    const std::optional<std::uint64_t> bits = cli::parse_bits(line);
-    if (!bits) return "expected the 16 hexadecimal digits of a Number's bits";
-    append_bits(calc::round_to_digits(std::bit_cast<double>(*bits), options_.digits));
-    return {};
-  }
-
-  const cli::Options& options_;
-  std::string texts_[3];
-  std::string converted_;
-  std::string out_;
-  std::string message_;  // a message made for the line at hand
-};
+void new_failed() { out_of_memory(0); }
 
 }  // namespace
 
@@ -406,42 +244,48 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
+  std::set_new_handler(&new_failed);
+
   const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0),
                                           argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
   const cli::ParsedOptions parsed = cli::parse_options(args);
   if (!parsed.error.empty()) {
     std::string text(program_name);
     text += ": " + parsed.error + "\nTry '" + std::string(program_name) + " --help'.\n";
-    write(stderr, text);
+    (void)write_all(stderr, text);
     return 2;
   }
-  if (parsed.options.help) {
-    write(stdout, usage_text);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  if (parsed.options.version) {
-    write(stdout, std::string(program_name) + " (Quenvar) " + app::version + "\n");
-    return std::fflush(stdout) == 0 ? 0 : 1;
+  if (parsed.options.help || parsed.options.version) {
+    const std::string text = parsed.options.help
+                                 ? std::string(usage_text)
+                                 : std::string(program_name) + " (Quenvar) " + app::version + "\n";
+    if (!write_all(stdout, text) || std::fflush(stdout) != 0) return output_failed();
+    return 0;
   }
 
   ui::init_ui_layer();
+  numtext::set_out_of_memory_handler(&out_of_memory);  // in place of the layer's report
   if (parsed.options.mode == cli::Mode::calculate || parsed.options.mode == cli::Mode::exact)
     ui::load_window(form::calculator_form());
 
-  Batch batch(parsed.options);
-  cli::LineReader reader(stdin);  // borrowed stream
-  std::string line;
+  cli::Batch batch(parsed.options, stdout, stderr);  // borrowed streams
+  cli::LineReader reader(stdin);                     // borrowed stream
   bool all_good = true;
-  while (reader.next(line))
-    if (!batch.handle(reader.line_number(), line)) all_good = false;
-
-  if (reader.failed()) {
-    write(stderr, std::string(program_name) + ": reading standard input failed\n");
-    all_good = false;
+  while (reader.next_line()) {
+    current_line = reader.line_number();
+    const cli::LineResult result = batch.handle(reader);
+    if (result == cli::LineResult::write_failed) {
+      if (std::ferror(stdout) != 0) return output_failed();
+      return 1;  // the error stream failed: nothing can be said
+    }
+    if (result == cli::LineResult::refused) all_good = false;
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    write(stderr, std::string(program_name) + ": writing standard output failed\n");
-    all_good = false;
+  current_line = 0;
+
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return output_failed();
+  if (reader.failed()) {
+    (void)write_all(stderr, std::string(program_name) + ": reading standard input failed\n");
+    return 1;
   }
   return all_good ? 0 : 1;
 }

@@ -19,15 +19,21 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// The lines that a reader gives for `bytes`, read back from a temporary binary file.
-std::vector<std::string> lines_of(const std::string& bytes) {
+File file_of(const std::string& bytes) {
   File file(std::tmpfile());
   if (!file) {
     ADD_FAILURE() << "no temporary file";
-    return {};
+    return file;
   }
   std::fwrite(bytes.data(), 1, bytes.size(), file.get());
   std::rewind(file.get());
+  return file;
+}
+
+// The lines that a reader gives for `bytes`, read back from a temporary binary file.
+std::vector<std::string> lines_of(const std::string& bytes) {
+  const File file = file_of(bytes);
+  if (!file) return {};
   cli::LineReader reader(file.get());
   std::vector<std::string> lines;
   std::string line;
@@ -36,6 +42,26 @@ std::vector<std::string> lines_of(const std::string& bytes) {
     EXPECT_EQ(reader.line_number(), lines.size());
   }
   EXPECT_TRUE(line.empty());
+  EXPECT_FALSE(reader.failed());
+  return lines;
+}
+
+// The same read piece by piece, `read_size` bytes per fill, so that pieces end anywhere.
+std::vector<std::string> lines_in_pieces(const std::string& bytes, std::size_t read_size) {
+  const File file = file_of(bytes);
+  if (!file) return {};
+  cli::LineReader reader(file.get(), read_size);
+  std::vector<std::string> lines;
+  while (reader.next_line()) {
+    std::string line;
+    for (std::string_view piece = reader.piece(); !piece.empty(); piece = reader.piece()) {
+      EXPECT_LE(piece.size(), read_size);
+      line += piece;
+    }
+    EXPECT_TRUE(reader.piece().empty()) << "the line went on after its end";
+    lines.push_back(line);
+    EXPECT_EQ(reader.line_number(), lines.size());
+  }
   EXPECT_FALSE(reader.failed());
   return lines;
 }
@@ -61,7 +87,24 @@ TEST(LineReader, SplitsAtLfAndDropsTheCrBeforeIt) {
       {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
       {"\xA3\xB1\n\xFF", {"\xA3\xB1", "\xFF"}},
   };
-  for (const LinesCase& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
+  for (const LinesCase& c : cases) {
+    EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
+    for (std::size_t read_size = 1; read_size <= 5; ++read_size) {
+      EXPECT_EQ(lines_in_pieces(c.bytes, read_size), c.lines) << c.bytes << " by " << read_size;
+    }
+  }
+}
+
+// A line left half read is skipped by the next next_line(), CR LF split across fills included.
+TEST(LineReader, NextLineSkipsTheRestOfALine) {
+  for (std::size_t read_size = 1; read_size <= 4; ++read_size) {
+    const File file = file_of("abcdef\r\nxy\r\r\n\r\nlast");
+    cli::LineReader reader(file.get(), read_size);
+    std::vector<std::string> firsts;
+    while (reader.next_line()) firsts.emplace_back(reader.piece().substr(0, 1));
+    EXPECT_EQ(firsts, (std::vector<std::string>{"a", "x", "", "l"})) << "by " << read_size;
+    EXPECT_EQ(reader.line_number(), 4u);
+  }
 }
 
 TEST(LineReader, LinesLongerThanItsBuffer) {
@@ -69,11 +112,14 @@ TEST(LineReader, LinesLongerThanItsBuffer) {
   // the next still make one line end, and a line across several fills comes out whole.
   const std::string first(65535, 'x');
   const std::string second(200000, '7');
-  const std::vector<std::string> lines = lines_of(first + "\r\n" + second + "\r\nend");
+  const std::string bytes = first + "\r\n" + second + "\r\nend";
+  const std::vector<std::string> lines = lines_of(bytes);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], first);
   EXPECT_EQ(lines[1], second);
   EXPECT_EQ(lines[2], "end");
+  EXPECT_EQ(lines_in_pieces(bytes, cli::LineReader::buffer_size), lines);
+  EXPECT_EQ(lines_in_pieces(bytes, 4093), lines);
 }
 
 struct BitsCase {

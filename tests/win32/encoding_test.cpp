@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "numtext/text.h"
+#include "numtext/to_number.h"
+#include "ui/web/input_text.h"
 
 namespace {
 
@@ -76,6 +81,43 @@ TEST(Narrow, RoundTripsAMebibyteText) {
   EXPECT_EQ(back.size(), big.size());
   EXPECT_EQ(std::wmemcmp(back.get(), big.data(), big.size()), 0);
   numtext::release_text(text);
+}
+
+// Characters that GBK lacks become the code page's default character "?", which ends a number
+// like any other character that is none: no best-fit look-alike stands in for them ("1²" is 1,
+// not 12; "1Ð5" is 1, not 1e5). The page reads them the same way (ui/web/input_text.h), and so
+// does the companion, which refuses them.
+TEST(Narrow, GivesNoLookAlikesForWhatGbkLacks) {
+  struct Case {
+    std::u16string_view typed;
+    std::uint64_t number;  // bits
+  };
+  const Case cases[] = {
+      {u"1\u00B2", 0x3FF0000000000000},      // superscript two
+      {u"1\u00B3", 0x3FF0000000000000},      // superscript three
+      {u"1\u00B9" u"5", 0x3FF0000000000000}, // superscript one
+      {u"\u00B2" u"5", 0},
+      {u"\u00AD" u"5", 0},                   // soft hyphen: no minus
+      {u"1\u00AD" u"5", 0x3FF0000000000000},
+      {u"1\u00D0" u"5", 0x3FF0000000000000}, // capital eth: no exponent letter D
+      {u"1\u00F0" u"5", 0x3FF0000000000000}, // small eth: no exponent letter d
+      {u"7e\u00AD" u"7", 0x401C000000000000},
+      {u"\u00B9.5", 0},
+  };
+  for (const Case& c : cases) {
+    const auto* wide = reinterpret_cast<const wchar_t*>(c.typed.data());
+    char* text = ui::win32::narrow(wide, c.typed.size());
+    char* page = ui::web::text_from_utf16(c.typed.data(), c.typed.size());
+    const double window_number = numtext::to_number(text);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(window_number), c.number)
+        << "typed " << testing::PrintToString(std::u16string(c.typed)) << ", read as \""
+        << (text != nullptr ? text : "") << "\"";
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(window_number),
+              std::bit_cast<std::uint64_t>(numtext::to_number(page)))
+        << "the page reads it otherwise";
+    numtext::release_text(text);
+    numtext::release_text(page);
+  }
 }
 
 }  // namespace

@@ -436,3 +436,74 @@ TEST_F(TestWindow, LabelTakesNoFocusAndItsTextCanChange) {
 }
 
 }  // namespace
+
+// ---- A window half built ---------------------------------------------------------------
+
+// While a window's controls are being made, one by one, its lookups, its focus and its Tab
+// order must touch only the controls that exist: seen from a CBT hook each time a control's
+// window is about to be made, when some controls have their windows and the others none yet.
+// (Wine swallows a fault inside a hook, so a fault shows as answers missing from the counts.)
+constexpr std::int32_t half_built_window = 78;
+constexpr const char* half_built_names[] = {"甲", "乙", "丙", "丁"};
+struct HalfBuiltSeen {
+  int controls_made = 0;         // CBT calls for the window's controls
+  int with_a_window = 0;         // control() answers that had a window
+  int without_a_window = 0;      // control() answers of nothing, or of a control without one
+} half_built_seen;
+
+LRESULT CALLBACK watch_half_built(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HCBT_CREATEWND) {
+    FormWindow* window = FormWindow::find(half_built_window);
+    const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lparam);
+    if (window != nullptr && window->hwnd() != nullptr &&
+        create->lpcs->hwndParent == window->hwnd()) {
+      ++half_built_seen.controls_made;
+      for (const char* name : half_built_names) {
+        const ui::win32::Control* c = window->control(name);
+        if (c != nullptr && c->hwnd() != nullptr && IsWindow(c->hwnd())) {
+          ++half_built_seen.with_a_window;
+        } else {
+          ++half_built_seen.without_a_window;
+        }
+      }
+      // The focus comes to the window, and Tab is pressed in it.
+      SendMessageW(window->hwnd(), WM_SETFOCUS, 0, 0);
+      MSG tab{window->hwnd(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+      (void)ui::win32::pre_translate(tab);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+constexpr ui::ControlRecord half_built_controls[] = {
+    {.kind = ui::Kind::edit_box, .name = "甲", .left = 10, .top = 10, .width = 80, .height = 21,
+     .text = "1", .tab_stop = true, .tab_order = 2},
+    {.kind = ui::Kind::button, .name = "乙", .left = 10, .top = 40, .width = 80, .height = 24,
+     .text = "2", .tab_stop = true, .tab_order = 1},
+    {.kind = ui::Kind::trans_label, .name = "丙", .left = 10, .top = 70, .width = 60,
+     .height = 20, .text = "3"},
+    {.kind = ui::Kind::edit_box, .name = "丁", .left = 100, .top = 10, .width = 80, .height = 21,
+     .text = "4", .tab_stop = true, .tab_order = 3},
+};
+constexpr ui::WindowRecord half_built_form{
+    .id = half_built_window, .left = 20, .top = 30, .width = 200, .height = 150,
+    .properties = {.title = "半成", .start_position = ui::StartPosition::stored}, .controls = half_built_controls};
+
+TEST_F(LoadedWindow, HalfBuiltWindowTouchesOnlyTheControlsThatExist) {
+  REQUIRE_DISPLAY();
+  half_built_seen = {};
+  const HHOOK hook = SetWindowsHookExW(WH_CBT, &watch_half_built, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  load(half_built_form);
+  UnhookWindowsHookEx(hook);
+  // Four controls made; before the k-th, k - 1 of them had a window.
+  EXPECT_EQ(half_built_seen.controls_made, 4);
+  EXPECT_EQ(half_built_seen.with_a_window, 0 + 1 + 2 + 3);
+  EXPECT_EQ(half_built_seen.without_a_window, 4 + 3 + 2 + 1);
+  // And the window came out whole.
+  for (const char* name : half_built_names) {
+    const ui::win32::Control* c = window->control(name);
+    ASSERT_NE(c, nullptr) << name;
+    EXPECT_TRUE(IsWindow(c->hwnd())) << name;
+  }
+}

@@ -55,9 +55,16 @@ const ControlRecord* find_control(ControlRef control) {
   return index ? &window->record->controls[*index] : nullptr;
 }
 
+// The layer's memory failure, as the other layers report it: "分配 1000 字节内存失败!".
+[[noreturn]] void on_text_heap_exhausted(std::size_t bytes) {
+  char message[64];
+  core::out_of_memory_message(message, bytes);
+  fatal_error(message);
+}
+
 }  // namespace
 
-void init_ui_layer() {}
+void init_ui_layer() { numtext::set_out_of_memory_handler(&on_text_heap_exhausted); }
 
 void register_exit_routine(void (*routine)()) {
   if (!state().exit_list.add(routine)) {

@@ -57,20 +57,30 @@ Utf16 widen(const char* text, std::size_t length) noexcept {
   // GBK never needs more UTF-16 units than bytes, so one pass into a buffer of that size will do.
   Utf16 wide = Utf16::with_length(static_cast<std::size_t>(bytes));
   const int written = MultiByteToWideChar(gbk_code_page, 0, text, bytes, wide.data(), bytes);
-  wide.set_size(written > 0 ? static_cast<std::size_t>(written) : 0);
+  // A text that cannot be converted would go on as an empty one: the layer's memory failure.
+  if (written <= 0) out_of_memory((static_cast<std::size_t>(bytes) + 1) * sizeof(wchar_t));
+  wide.set_size(static_cast<std::size_t>(written));
   return wide;
 }
+
+// No best-fit mapping: a character that GBK lacks becomes the code page's default character
+// "?", which ends a number, and never a look-alike that would be read as a digit, a sign or an
+// exponent letter ("1²" as "12", "1Ð5" as "1D5").
+constexpr DWORD narrow_flags = WC_NO_BEST_FIT_CHARS;
 
 char* narrow(const wchar_t* wide, std::size_t length) noexcept {
   if (wide == nullptr || length == 0) return nullptr;
   const int units = clamp_length(length);
+  // A text that cannot be converted would read as an empty one, 0: the layer's memory failure,
+  // with the most bytes its GBK form can take.
   const int bytes =
-      WideCharToMultiByte(gbk_code_page, 0, wide, units, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return nullptr;
+      WideCharToMultiByte(gbk_code_page, narrow_flags, wide, units, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) out_of_memory(static_cast<std::size_t>(units) * 2 + 1);
   char* text = numtext::allocate_text(static_cast<std::size_t>(bytes) + 1);
   const int written =
-      WideCharToMultiByte(gbk_code_page, 0, wide, units, text, bytes, nullptr, nullptr);
-  text[written > 0 ? written : 0] = '\0';
+      WideCharToMultiByte(gbk_code_page, narrow_flags, wide, units, text, bytes, nullptr, nullptr);
+  if (written <= 0) out_of_memory(static_cast<std::size_t>(bytes) + 1);
+  text[written] = '\0';
   return text;
 }
 

@@ -37,10 +37,13 @@ class Utf16 {
 };
 
 // The Text (nullptr: empty) in UTF-16. Bytes that are no GBK character become U+FFFD or "?".
+// A text that the system cannot convert at all ends the program with the layer's memory
+// failure, as narrow does, rather than going on as an empty one.
 Utf16 widen(const char* text) noexcept;
 Utf16 widen(const char* text, std::size_t length) noexcept;
 
-// A new Text holding `wide` in GBK (characters GBK lacks become "?"); nullptr when empty.
+// A new Text holding `wide` in GBK (characters GBK lacks become "?", never a best-fit
+// look-alike: "1²" is "1?"); nullptr when empty.
 [[nodiscard]] char* narrow(const wchar_t* wide, std::size_t length) noexcept;
 
 }  // namespace ui::win32

@@ -9,16 +9,21 @@
 namespace ui::win32 {
 namespace {
 
+// While the window is being built, the controls after the one being made have no object yet
+// and the one being made may have no window yet; the walks below pass them by.
+bool built(const Control* c) noexcept { return c != nullptr && c->hwnd() != nullptr; }
+
 // The tab-order value of the control at place i of creation order, when it can take the focus
 // by Tab.
 struct TabOrderOf {
   const FormWindow& window;
   std::optional<std::int32_t> operator()(std::size_t i) const noexcept {
-    const Control& c = *window.controls()[i];
-    if (!c.record().tab_stop || !IsWindowVisible(c.hwnd()) || !IsWindowEnabled(c.hwnd())) {
+    const Control* c = window.controls()[i].get();
+    if (!built(c) || !c->record().tab_stop || !IsWindowVisible(c->hwnd()) ||
+        !IsWindowEnabled(c->hwnd())) {
       return std::nullopt;
     }
-    return c.record().tab_order;
+    return c->record().tab_order;
   }
 };
 
@@ -28,7 +33,8 @@ std::size_t focused_control(const FormWindow& window) noexcept {
   if (focus == nullptr) return core::no_stop;
   const auto controls = window.controls();
   for (std::size_t i = 0; i < controls.size(); ++i) {
-    if (controls[i]->hwnd() == focus || IsChild(controls[i]->hwnd(), focus)) return i;
+    const Control* c = controls[i].get();
+    if (built(c) && (c->hwnd() == focus || IsChild(c->hwnd(), focus))) return i;
   }
   return core::no_stop;
 }

@@ -29,20 +29,25 @@ HWND control_window(ControlRef ref) noexcept {
 
 void load_window(const WindowRecord& window) { win32::FormWindow::load(window); }
 
+// A text that cannot be read or written is the layer's memory failure, reported with the bytes
+// asked for (the UTF-16 text and its terminator): a box that reads as empty would give the
+// handler a 0, and a result left unwritten would leave the last one on the screen.
 char* read_control_text(ControlRef ref) {
   const HWND hwnd = control_window(ref);
   const int length = GetWindowTextLengthW(hwnd);
-  if (length <= 0) return nullptr;
+  if (length <= 0) return nullptr;  // the empty box
+  const std::size_t bytes = (static_cast<std::size_t>(length) + 1) * sizeof(wchar_t);
   win32::Utf16 text = win32::Utf16::with_length(static_cast<std::size_t>(length));
   const int got = GetWindowTextW(hwnd, text.data(), length + 1);
-  if (got <= 0) return nullptr;
+  if (got <= 0) win32::out_of_memory(bytes);  // the length said it was not empty
   return win32::narrow(text.get(), static_cast<std::size_t>(got));
 }
 
 void write_control_text(ControlRef ref, const char* text) {
   const HWND hwnd = control_window(ref);
   const win32::Utf16 wide = win32::widen(text);
-  SetWindowTextW(hwnd, wide.get());
+  if (!SetWindowTextW(hwnd, wide.get()))
+    win32::out_of_memory((wide.size() + 1) * sizeof(wchar_t));
 }
 
 void open_address(const char* address) {

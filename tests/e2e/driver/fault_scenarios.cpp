@@ -2,7 +2,7 @@
 // of tests/e2e/faults/. Each sets QUENVAR_FAULT_LOG to the log path it is given (the programs'
 // finaliser appends one line per run of the exit list), starts the program and checks:
 //
-//     fatal-report <program> out-of-memory|window <log>
+//     fatal-report <program> out-of-memory|window|text-unreadable|text-unwritable <log>
 //         the message box captioned "错误", its exact text, the error icon, one OK button and
 //         no owner; Enter closes it; exit code -1 (0xFFFFFFFF); the finaliser did not run
 //     normal-end <program> <log>
@@ -261,9 +261,15 @@ int fault_fatal_report(const std::wstring& exe, const Arguments& args) {
     expected_text = L"运行时出错!\r\n\r\n错误信息：分配 1000 字节内存失败!\r\n";
   else if (kind == L"window")
     expected_text = L"运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n";
+  else if (kind == L"text-unreadable")  // five characters and the terminator, in UTF-16
+    expected_text = L"运行时出错!\r\n\r\n错误信息：分配 12 字节内存失败!\r\n";
+  else if (kind == L"text-unwritable")  // "1234567" and the terminator, in UTF-16
+    expected_text = L"运行时出错!\r\n\r\n错误信息：分配 16 字节内存失败!\r\n";
   Report report("fatal-report " + utf8(kind));
-  if (expected_text.empty())
-    report.abort("usage: fatal-report <program> out-of-memory|window <log>");
+  if (expected_text.empty()) {
+    report.abort(
+        "usage: fatal-report <program> out-of-memory|window|text-unreadable|text-unwritable <log>");
+  }
   const std::wstring& log = args[1];
   use_log(log, report);
 

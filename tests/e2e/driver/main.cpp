@@ -36,7 +36,8 @@ int usage() {
   e2e::say("           link press|modifiers|double|ignored|focus|owner|no-handler|missing");
   e2e::say("                <address> <recorder.exe> <log folder>");
   e2e::say("against a test-only program in place of Quenvar.exe:");
-  e2e::say("           fatal-report out-of-memory|window <log>, normal-end <log>,");
+  e2e::say("           fatal-report out-of-memory|window|text-unreadable|text-unwritable <log>,");
+  e2e::say("           normal-end <log>,");
   e2e::say("           close-finaliser <log>");
   return 2;
 }

@@ -1,0 +1,106 @@
+# The rule for the website address (cmake/website.cmake) on a table of addresses:
+#   cmake -DSOURCE=<project folder> -P website_rule.cmake
+# Each bad address must be refused with a reason that says why.
+cmake_minimum_required(VERSION 3.25)
+include(${SOURCE}/cmake/website.cmake)
+
+set(failures "")
+
+function(expect_good address)
+  quenvar_check_website("${address}" reason)
+  if(NOT reason STREQUAL "")
+    set(failures "${failures}refused '${address}': ${reason}\n" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The address must be refused, and the reason must match the regular expression.
+function(expect_bad address pattern)
+  quenvar_check_website("${address}" reason)
+  if(reason STREQUAL "")
+    set(failures "${failures}accepted '${address}'\n" PARENT_SCOPE)
+  elseif(NOT reason MATCHES "${pattern}")
+    set(failures "${failures}'${address}': reason '${reason}' does not match '${pattern}'\n"
+        PARENT_SCOPE)
+  endif()
+endfunction()
+
+string(REPEAT "a" 63 label63)
+string(REPEAT "a" 64 label64)
+string(REPEAT "x" 488 path488)  # with "http://a.example/" (17 bytes): 505
+string(REPEAT "x" 495 path495)  # 512 in all
+string(REPEAT "x" 496 path496)  # 513
+# Four labels of 63 joined by dots are 255 bytes; the first 253 are a host name of the most bytes.
+string(SUBSTRING "${label63}.${label63}.${label63}.${label63}" 0 253 host253)
+
+expect_good("http://www.example.com/")
+expect_good("https://www.example.com")
+expect_good("http://www.example.com:8080/download/v1.0/")
+expect_good("http://192.168.1.1/")
+expect_good("http://localhost:65535")
+expect_good("http://a-b.c-d.example/~user/+x/@handle/_y.z-w")
+expect_good("http://${label63}.example/")
+expect_good("http://${host253}/")
+expect_good("http://a.example/${path495}")
+expect_good("http://a.example/${path488}")
+
+# Length first: a long address is refused whatever else it holds.
+expect_bad("http://a.example/${path496}" "513 bytes long, more than the 512")
+string(REPEAT "x" 980 path980)
+expect_bad("http://a.example/${path980}" "997 bytes long")
+# Scheme.
+expect_bad("ftp://example.com/" "does not begin with http:// or https://")
+expect_bad("www.example.com" "does not begin with http://")
+expect_bad("HTTP://EXAMPLE.COM/" "does not begin with http:// or https:// \\(in lower case\\)")
+expect_bad("http:/example.com" "does not begin")
+expect_bad("" "does not begin")
+# Characters that would change meaning or need quoting on the way.
+expect_bad("http://a/$(MAKE)" "holds '\\$' \\(a variable or command in CMake, Make, Ninja")
+expect_bad("http://a/\${x}" "holds '\\$'")
+expect_bad("http://a/b;c" "holds ';' \\(CMake's list separator")
+expect_bad("http://a/b c" "holds a space")
+expect_bad("http://a/b\"c" "holds '\"' \\(a word break or quote")
+expect_bad("http://a/b'c" "holds ''' \\(a word break or quote")
+expect_bad("http://a/b`c`" "holds '`'")
+expect_bad("http://a/b\\c" "holds '\\\\'")
+expect_bad("http://a/b?x=1" "holds '\\?' \\(a pattern in shells\\)")
+expect_bad("http://a/b#top" "holds '#' \\(a comment")
+expect_bad("http://a/b&c" "holds '&'")
+expect_bad("http://a/b|c" "holds '\\|'")
+expect_bad("http://a/<b>" "holds '<'")
+expect_bad("http://a/b^c" "holds '\\^'")
+expect_bad("http://a/b,c" "holds ',' \\(an argument separator of the Windows command")
+expect_bad("http://a/b=c" "holds '=' \\(an argument separator")
+expect_bad("http://a/b%20c" "holds '%' \\(a variable of the Windows command interpreter")
+expect_bad("http://a/b!c" "holds '!'")
+expect_bad("http://a/*" "holds '\\*'")
+expect_bad("http://[::1]/" "holds '\\['")
+expect_bad("http://a/{b}" "holds '{'")
+expect_bad("http://a/(b)" "holds '\\('")
+expect_bad("http://a/b\tc" "holds the control character 0x09")
+expect_bad("http://a/b\nc" "holds the control character 0x0a")
+expect_bad("http://a/é" "holds the byte 0xc3, which is not ASCII")
+# Host and port.
+expect_bad("http://" "has no host")
+expect_bad("http:///path" "has no host")
+expect_bad("http://:80/" "has no host")
+expect_bad("http://user@example.com/" "user name or password")
+expect_bad("http://user:secret@example.com/" "user name or password")
+expect_bad("http://-a.example/" "is not a host name")
+expect_bad("http://a-.example/" "is not a host name")
+expect_bad("http://a..example/" "is not a host name")
+expect_bad("http://a.example./" "is not a host name")
+expect_bad("http://a_b.example/" "is not a host name")
+expect_bad("http://~a/" "is not a host name")
+expect_bad("http://${label64}.example/" "a label of its host is 64 bytes long")
+expect_bad("http://${host253}.b/" "its host is 255 bytes long, more than the 253 allowed")
+expect_bad("http://a.example:/" "port '' is not a number")
+expect_bad("http://a.example:0/" "port '0' is not a number from 1 to 65535")
+expect_bad("http://a.example:65536/" "port '65536'")
+expect_bad("http://a.example:080/" "port '080'")
+expect_bad("http://a.example:99999999999999999999/" "port '9+'")
+expect_bad("http://a.example:8:8/" "port '8:8'")
+expect_bad("http://a.example/b:~c" "its path holds ':'")
+
+if(NOT failures STREQUAL "")
+  message(FATAL_ERROR "${failures}")
+endif()
