@@ -27,12 +27,12 @@
 #include "app/cli_options.h"
 #include "calc/exact_return.h"
 #include "calc/round_to_digits.h"
-#include "form/calculator_controls.h"
+#include "calc/calculator_fields.h"
 #include "form/calculator_form.h"
 #include "numtext/number_to_text.h"
 #include "numtext/text.h"
 #include "numtext/to_number.h"
-#include "ui/headless.h"
+#include "ui/headless/headless.h"
 #include "ui/layer.h"
 
 namespace {
@@ -127,16 +127,16 @@ std::optional<std::string> calculate(const cli::Options& options, std::string_vi
     exact = calc::exact_return(texts[0], texts[1], texts[2]);
     if (exact.status != calc::ExactReturn::Status::ok) return std::nullopt;
   }
-  ui::headless::set_text(form::amount_box, texts[0].c_str());
-  ui::headless::set_text(form::days_box, texts[1].c_str());
-  ui::headless::set_text(form::rate_box, texts[2].c_str());
-  ui::headless::click({form::calculator_window, "按钮1"});
-  const std::string result = ui::headless::text(form::result_box);
+  ui::headless::set_text(calc::amount_box, texts[0].c_str());
+  ui::headless::set_text(calc::days_box, texts[1].c_str());
+  ui::headless::set_text(calc::rate_box, texts[2].c_str());
+  ui::headless::click(form::calculate_button);
+  const std::string result = ui::headless::text(calc::result_box);
   if (options.mode == cli::Mode::exact) {
     return shown(options, result) + "\t" + std::string(exact.view()) +
            (calc::same_value(result, exact) ? "\t=" : "\t!=");
   }
-  return shown(options, ui::headless::text(form::rate_fraction_box)) + "\t" +
+  return shown(options, ui::headless::text(calc::rate_fraction_box)) + "\t" +
          shown(options, result);
 }
 
