@@ -42,6 +42,19 @@ std::string& text_slot(ControlRef control) {
   return found->second;
 }
 
+// The records of a loaded window and of its control; the two messages are those of text_slot.
+const WindowRecord& window_of(ControlRef control) {
+  const Window* window = find_window(control.window);
+  if (window == nullptr) fatal_error("未载入欲访问窗口组件所在的窗口");
+  return *window->record;
+}
+
+const ControlRecord& record_of(ControlRef control) {
+  for (const ControlRecord& c : window_of(control).controls)
+    if (std::strcmp(c.name, control.control) == 0) return c;
+  fatal_error("指定窗口尚未载入");
+}
+
 const ControlRecord* find_control(ControlRef control) {
   Window* window = find_window(control.window);
   if (window == nullptr) return nullptr;
@@ -115,6 +128,35 @@ bool press_left_button(ControlRef control, std::int32_t x, std::int32_t y, std::
     if (binding.event == Event::left_button_down && binding.mouse != nullptr)
       passes = binding.mouse(x, y, keys).value_or(true);
   return passes;
+}
+
+std::string accessible_name(ControlRef control) {
+  return ui::accessible_name(window_of(control), record_of(control));
+}
+
+AccessibleRole accessible_role(ControlRef control) {
+  return ui::accessible_role(record_of(control));
+}
+
+std::string default_action_name(ControlRef control) {
+  const char* name = ui::default_action_name(ui::default_action(record_of(control)));
+  return name != nullptr ? name : "";
+}
+
+bool do_default_action(ControlRef control) {
+  const ControlRecord& record = record_of(control);
+  if (record.disabled) return false;
+  switch (ui::default_action(record)) {
+    case DefaultAction::click:
+      click(control);
+      return true;
+    case DefaultAction::press:
+      press_left_button(control, default_press_x, default_press_y, 0);
+      return true;
+    case DefaultAction::none:
+      break;
+  }
+  return false;
 }
 
 const std::vector<std::string>& opened_addresses() { return state().addresses; }

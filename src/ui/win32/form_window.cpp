@@ -5,6 +5,7 @@
 #include <iterator>
 #include <new>
 
+#include "ui/win32/accessible.h"
 #include "ui/win32/encoding.h"
 #include "ui/win32/program.h"
 
@@ -274,14 +275,19 @@ bool FormWindow::create_control(Control& control) noexcept {
                    static_cast<WPARAM>(static_cast<unsigned char>(r.edit.password_char)), 0);
     SendMessageW(control.hwnd, EM_SETSEL, static_cast<WPARAM>(r.edit.selection_start),
                  static_cast<LPARAM>(r.edit.selection_start + r.edit.selection_length));
-    if (!r.edit.multi_line) {
-      // Subclass, then have the frame worked out again so that the bands come into force.
-      SetWindowLongPtrW(control.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
-      control.original = reinterpret_cast<WNDPROC>(
-          SetWindowLongPtrW(control.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&edit_proc)));
+    // Subclass, then have the frame worked out again so that the bands come into force.
+    SetWindowLongPtrW(control.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
+    control.original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(control.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&edit_proc)));
+    if (!r.edit.multi_line)
       SetWindowPos(control.hwnd, nullptr, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    }
+  }
+  if (r.kind == Kind::button) {
+    // Subclassed for its accessible object and its default action alone.
+    SetWindowLongPtrW(control.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
+    control.original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(control.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&button_proc)));
   }
   return true;
 }
@@ -369,16 +375,23 @@ bool FormWindow::translate_left_button(const MSG& msg) noexcept {
   const auto y = static_cast<std::int32_t>(HIWORD(msg.lParam));
   const std::int32_t keys = key_state_mask(GetKeyState(VK_CONTROL) < 0,
                                            GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_MENU) < 0);
+  return !raise_press(*pressed, x, y, keys);
+}
+
+// Raises the left-button-pressed event; true when the press goes on to the control, false when
+// a handler stopped it or closed the window.
+bool FormWindow::raise_press(const Control& pressed, std::int32_t x, std::int32_t y,
+                             std::int32_t keys) noexcept {
   // A handler may close the window, and this object with it: keep what is needed afterwards.
   const HWND window = hwnd_;
-  const std::span<const EventBinding> events = pressed->record->events;
+  const std::span<const EventBinding> events = pressed.record->events;
   bool passes = true;
   for (const EventBinding& binding : events) {
     if (binding.event != Event::left_button_down || binding.mouse == nullptr) continue;
     if (!binding.mouse(x, y, keys).value_or(true)) passes = false;
-    if (!IsWindow(window)) return true;
+    if (!IsWindow(window)) return false;
   }
-  return !passes;
+  return passes;
 }
 
 std::size_t FormWindow::focused_control() const noexcept {
@@ -526,6 +539,10 @@ LRESULT CALLBACK FormWindow::edit_proc(HWND hwnd, UINT message, WPARAM wparam, L
       return on_edit_nc_calc_size(*edit, wparam, lparam);
     case WM_NCPAINT:
       return on_edit_nc_paint(*edit, wparam, lparam);
+    case WM_GETOBJECT:
+      if (auto answer = answer_get_object(hwnd, edit->owner->record_, *edit->record, wparam, lparam))
+        return *answer;
+      return CallWindowProcW(edit->original, hwnd, message, wparam, lparam);
     case WM_SETFONT: {
       const LRESULT result = CallWindowProcW(edit->original, hwnd, message, wparam, lparam);
       edit->font = reinterpret_cast<HFONT>(wparam);
@@ -547,6 +564,7 @@ LRESULT CALLBACK FormWindow::edit_proc(HWND hwnd, UINT message, WPARAM wparam, L
 
 LRESULT FormWindow::on_edit_nc_calc_size(Control& edit, WPARAM wparam, LPARAM lparam) noexcept {
   const LRESULT result = CallWindowProcW(edit.original, edit.hwnd, WM_NCCALCSIZE, wparam, lparam);
+  if (edit.record->edit.multi_line) return result;  // lines from the top, no bands
   // Either way the first rectangle is the client area being worked out.
   RECT& client = *reinterpret_cast<RECT*>(lparam);
   const std::int32_t line = glyph_height(edit.hwnd, edit.font, L"W");
@@ -573,6 +591,37 @@ LRESULT FormWindow::on_edit_nc_paint(Control& edit, WPARAM wparam, LPARAM lparam
   return result;
 }
 
+// ---- Buttons: the system's, with an accessible object of their own ----------------------
+
+LRESULT CALLBACK FormWindow::button_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  Control* button = control_from(hwnd);
+  if (button == nullptr || button->original == nullptr)
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  switch (message) {
+    case WM_GETOBJECT:
+      if (auto answer =
+              answer_get_object(hwnd, button->owner->record_, *button->record, wparam, lparam))
+        return *answer;
+      break;
+    case default_action_message:
+      // The notification a click sends: the clicked event is raised as for a click.
+      if (is_default_action_request(hwnd, *button->record, wparam))
+        SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(hwnd));
+      return 0;
+    case WM_NCDESTROY: {
+      const WNDPROC original = button->original;
+      SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      button->original = nullptr;
+      return CallWindowProcW(original, hwnd, message, wparam, lparam);
+    }
+    default:
+      break;
+  }
+  return CallWindowProcW(button->original, hwnd, message, wparam, lparam);
+}
+
 // ---- Transparent labels: the caption alone, over the window's background ---------------
 
 LRESULT CALLBACK FormWindow::label_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -597,6 +646,15 @@ LRESULT CALLBACK FormWindow::label_proc(HWND hwnd, UINT message, WPARAM wparam, 
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(label->font);
+    case WM_GETOBJECT:
+      if (auto answer = answer_get_object(hwnd, label->owner->record_, *label->record, wparam, lparam))
+        return *answer;
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+    case default_action_message:
+      // One press with no keys held; a handler may close the window, and the label with it.
+      if (is_default_action_request(hwnd, *label->record, wparam))
+        label->owner->raise_press(*label, default_press_x, default_press_y, 0);
+      return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       return DefWindowProcW(hwnd, message, wparam, lparam);

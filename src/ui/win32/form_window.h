@@ -26,7 +26,7 @@ struct Control {
   HWND hwnd = nullptr;
   HFONT font = nullptr;       // borrowed: the stock DEFAULT_GUI_FONT
   Brush back_brush;           // edit boxes: their background colour
-  WNDPROC original = nullptr; // edit boxes: the system procedure under the subclass
+  WNDPROC original = nullptr; // edit boxes, buttons: the system procedure under the subclass
   Bands bands{};              // edit boxes: the bands above and below the line of text
 };
 
@@ -69,6 +69,8 @@ class FormWindow {
   bool translate(const MSG& msg) noexcept;
   bool translate_key(const MSG& msg) noexcept;
   bool translate_left_button(const MSG& msg) noexcept;
+  bool raise_press(const Control& pressed, std::int32_t x, std::int32_t y,
+                   std::int32_t keys) noexcept;
   void move_focus(bool forward) noexcept;
   std::size_t focused_control() const noexcept;
   std::size_t first_tab_stop() const noexcept;
@@ -86,6 +88,8 @@ class FormWindow {
   static LRESULT CALLBACK edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT on_edit_nc_calc_size(Control& edit, WPARAM wparam, LPARAM lparam) noexcept;
   static LRESULT on_edit_nc_paint(Control& edit, WPARAM wparam, LPARAM lparam) noexcept;
+
+  static LRESULT CALLBACK button_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
   static LRESULT CALLBACK label_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   static void on_label_paint(Control& label) noexcept;
