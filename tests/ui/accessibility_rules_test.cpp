@@ -1,0 +1,75 @@
+// What a screen reader is told of a control, decided from its record alone: the role from the
+// kind (a label from whether its press is bound), the default action from the role.
+#include "ui/accessibility.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+using ui::AccessibleRole;
+using ui::DefaultAction;
+using ui::Event;
+using ui::EventBinding;
+using ui::Kind;
+
+void plain() {}
+std::optional<bool> mouse(std::int32_t, std::int32_t, std::int32_t) { return std::nullopt; }
+
+constexpr EventBinding pressed[] = {{Event::left_button_down, nullptr, &mouse}};
+constexpr EventBinding clicked[] = {{Event::clicked, &plain, nullptr}};
+constexpr EventBinding created[] = {{Event::created, &plain, nullptr}};
+// An event named with no handler binds nothing.
+constexpr EventBinding empty_press[] = {{Event::left_button_down, nullptr, nullptr}};
+
+TEST(AccessibleRole, FollowsTheKindAndForALabelWhetherAPressIsBound) {
+  struct Case {
+    ui::ControlRecord record;
+    AccessibleRole role;
+    DefaultAction action;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{.kind = Kind::edit_box}, AccessibleRole::editable_text, DefaultAction::none, "edit box"},
+      {{.kind = Kind::edit_box, .edit = {.multi_line = true}, .events = pressed},
+       AccessibleRole::editable_text, DefaultAction::none, "edit box with a press bound"},
+      {{.kind = Kind::button, .events = clicked}, AccessibleRole::push_button,
+       DefaultAction::click, "button"},
+      {{.kind = Kind::button}, AccessibleRole::push_button, DefaultAction::click,
+       "button with nothing bound: still a button to press"},
+      {{.kind = Kind::button, .disabled = true}, AccessibleRole::push_button,
+       DefaultAction::click, "disabled button: the layer refuses the action, not the rule"},
+      {{.kind = Kind::trans_label}, AccessibleRole::static_text, DefaultAction::none, "caption"},
+      {{.kind = Kind::trans_label, .events = pressed}, AccessibleRole::link, DefaultAction::press,
+       "label with a press bound"},
+      {{.kind = Kind::trans_label, .events = clicked}, AccessibleRole::static_text,
+       DefaultAction::none, "label with another event bound"},
+      {{.kind = Kind::trans_label, .events = created}, AccessibleRole::static_text,
+       DefaultAction::none, "label with the created event"},
+      {{.kind = Kind::trans_label, .events = empty_press}, AccessibleRole::static_text,
+       DefaultAction::none, "label naming the press without a handler"},
+      {{.kind = Kind::window}, AccessibleRole::window, DefaultAction::none, "window"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ui::accessible_role(c.record), c.role) << c.what;
+    EXPECT_EQ(ui::default_action(c.record), c.action) << c.what;
+  }
+}
+
+TEST(DefaultActionName, NamesClickAndPressInTheWindowsLanguage) {
+  EXPECT_STREQ(ui::default_action_name(DefaultAction::click), "按下");
+  EXPECT_STREQ(ui::default_action_name(DefaultAction::press), "跳转");
+  EXPECT_EQ(ui::default_action_name(DefaultAction::none), nullptr);
+  EXPECT_EQ(ui::default_press_x, 0);
+  EXPECT_EQ(ui::default_press_y, 0);
+}
+
+// The rules are constant expressions: a layer may build tables from them.
+static_assert(ui::accessible_role(ui::ControlRecord{.kind = Kind::trans_label,
+                                                    .events = pressed}) == AccessibleRole::link);
+static_assert(ui::default_action(ui::ControlRecord{.kind = Kind::button}) ==
+              DefaultAction::click);
+
+}  // namespace
