@@ -275,7 +275,8 @@ bool FormWindow::create_control(Control& control) noexcept {
                    static_cast<WPARAM>(static_cast<unsigned char>(r.edit.password_char)), 0);
     SendMessageW(control.hwnd, EM_SETSEL, static_cast<WPARAM>(r.edit.selection_start),
                  static_cast<LPARAM>(r.edit.selection_start + r.edit.selection_length));
-    // Subclass, then have the frame worked out again so that the bands come into force.
+    // Subclassed for the bands of a single-line box and for the accessible object; the frame is
+    // then worked out again so that the bands come into force.
     SetWindowLongPtrW(control.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
     control.original = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(control.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&edit_proc)));
@@ -540,7 +541,8 @@ LRESULT CALLBACK FormWindow::edit_proc(HWND hwnd, UINT message, WPARAM wparam, L
     case WM_NCPAINT:
       return on_edit_nc_paint(*edit, wparam, lparam);
     case WM_GETOBJECT:
-      if (auto answer = answer_get_object(hwnd, edit->owner->record_, *edit->record, wparam, lparam))
+      if (auto answer =
+              answer_get_object(hwnd, edit->owner->record_, *edit->record, wparam, lparam))
         return *answer;
       return CallWindowProcW(edit->original, hwnd, message, wparam, lparam);
     case WM_SETFONT: {
@@ -647,7 +649,8 @@ LRESULT CALLBACK FormWindow::label_proc(HWND hwnd, UINT message, WPARAM wparam, 
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(label->font);
     case WM_GETOBJECT:
-      if (auto answer = answer_get_object(hwnd, label->owner->record_, *label->record, wparam, lparam))
+      if (auto answer =
+              answer_get_object(hwnd, label->owner->record_, *label->record, wparam, lparam))
         return *answer;
       return DefWindowProcW(hwnd, message, wparam, lparam);
     case default_action_message:
