@@ -25,11 +25,14 @@ enum class DefaultAction : std::uint8_t { none, click, press };
 inline constexpr std::int32_t default_press_x = 0;
 inline constexpr std::int32_t default_press_y = 0;
 
-// Whether the record binds a handler to the event.
+// Whether the record binds to the event a handler of the kind the layers raise it with: a mouse
+// handler for the left-button-pressed event, a plain one for the others.
 constexpr bool is_bound(const ControlRecord& control, Event event) noexcept {
-  for (const EventBinding& binding : control.events)
-    if (binding.event == event && (binding.plain != nullptr || binding.mouse != nullptr))
+  for (const EventBinding& binding : control.events) {
+    if (binding.event != event) continue;
+    if (event == Event::left_button_down ? binding.mouse != nullptr : binding.plain != nullptr)
       return true;
+  }
   return false;
 }
 

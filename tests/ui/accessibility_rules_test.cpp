@@ -21,8 +21,9 @@ std::optional<bool> mouse(std::int32_t, std::int32_t, std::int32_t) { return std
 constexpr EventBinding pressed[] = {{Event::left_button_down, nullptr, &mouse}};
 constexpr EventBinding clicked[] = {{Event::clicked, &plain, nullptr}};
 constexpr EventBinding created[] = {{Event::created, &plain, nullptr}};
-// An event named with no handler binds nothing.
+// An event named with no handler, or with a handler of the other kind, binds nothing.
 constexpr EventBinding empty_press[] = {{Event::left_button_down, nullptr, nullptr}};
+constexpr EventBinding plain_press[] = {{Event::left_button_down, &plain, nullptr}};
 
 TEST(AccessibleRole, FollowsTheKindAndForALabelWhetherAPressIsBound) {
   struct Case {
@@ -50,6 +51,8 @@ TEST(AccessibleRole, FollowsTheKindAndForALabelWhetherAPressIsBound) {
        DefaultAction::none, "label with the created event"},
       {{.kind = Kind::trans_label, .events = empty_press}, AccessibleRole::static_text,
        DefaultAction::none, "label naming the press without a handler"},
+      {{.kind = Kind::trans_label, .events = plain_press}, AccessibleRole::static_text,
+       DefaultAction::none, "label with a plain handler for the press, which is never run"},
       {{.kind = Kind::window}, AccessibleRole::window, DefaultAction::none, "window"},
   };
   for (const Case& c : cases) {
