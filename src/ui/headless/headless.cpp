@@ -47,6 +47,20 @@ std::string& text_slot(ControlRef control) {
   return window->texts[*index];
 }
 
+// The records of a loaded window and of its control; the two messages are those of text_slot.
+const WindowRecord& window_of(ControlRef control) {
+  const Window* window = find_window(control.window);
+  if (window == nullptr) fatal_error(core::window_not_loaded);
+  return *window->record;
+}
+
+const ControlRecord& record_of(ControlRef control) {
+  const WindowRecord& window = window_of(control);
+  const std::optional<std::size_t> index = core::control_index(window, control.control);
+  if (!index) fatal_error(core::control_not_loaded);
+  return window.controls[*index];
+}
+
 // The record of a control, or null.
 const ControlRecord* find_control(ControlRef control) {
   const Window* window = find_window(control.window);
@@ -122,6 +136,35 @@ bool press_left_button(ControlRef control, std::int32_t x, std::int32_t y, std::
   if (record == nullptr) return false;
   // No handler can take a headless window away.
   return core::raise_left_button_down(record->events, x, y, keys, [] { return true; });
+}
+
+std::string accessible_name(ControlRef control) {
+  return ui::accessible_name(window_of(control), record_of(control));
+}
+
+core::AccessibleRole accessible_role(ControlRef control) {
+  return core::accessible_role(record_of(control));
+}
+
+std::string default_action_name(ControlRef control) {
+  const char* name = core::default_action_name(core::default_action(record_of(control)));
+  return name != nullptr ? name : "";
+}
+
+bool do_default_action(ControlRef control) {
+  const ControlRecord& record = record_of(control);
+  if (record.disabled) return false;
+  switch (core::default_action(record)) {
+    case core::DefaultAction::click:
+      click(control);
+      return true;
+    case core::DefaultAction::press:
+      press_left_button(control, core::default_press_x, core::default_press_y, 0);
+      return true;
+    case core::DefaultAction::none:
+      break;
+  }
+  return false;
 }
 
 const std::vector<std::string>& opened_addresses() { return state().addresses; }

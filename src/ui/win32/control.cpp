@@ -1,8 +1,10 @@
 #include "ui/win32/control.h"
 
+#include "ui/win32/accessible.h"
 #include "ui/win32/button.h"
 #include "ui/win32/edit_box.h"
 #include "ui/win32/encoding.h"
+#include "ui/win32/form_window.h"
 #include "ui/win32/handles.h"
 #include "ui/win32/trans_label.h"
 #include "ui/win32/window.h"
@@ -32,6 +34,13 @@ bool Control::create_window(HWND parent, int id, const wchar_t* window_class, DW
   if (hwnd_ == nullptr) return false;
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(gui_font()), FALSE);
   return true;
+}
+
+std::optional<LRESULT> Control::answer_get_object(WPARAM wparam, LPARAM lparam) const noexcept {
+  // The window's record names the label that names an edit box.
+  const FormWindow* window = FormWindow::find(GetParent(hwnd_));
+  if (window == nullptr) return std::nullopt;
+  return win32::answer_get_object(hwnd_, window->record(), record_, wparam, lparam);
 }
 
 std::unique_ptr<Control> make_control(const ControlRecord& record) noexcept {

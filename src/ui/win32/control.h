@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "ui/form_types.h"
 
@@ -44,6 +45,11 @@ class Control {
                      std::int32_t height, void* parameter) noexcept;
 
   void attach(HWND hwnd) noexcept { hwnd_ = hwnd; }
+
+  // WM_GETOBJECT: for OBJID_CLIENT the control's own accessible object (ui/win32/accessible.h);
+  // std::nullopt for any other object id, which the control's procedure handles as ever.
+  [[nodiscard]] std::optional<LRESULT> answer_get_object(WPARAM wparam,
+                                                         LPARAM lparam) const noexcept;
 
   const ControlRecord& record_;
   HWND hwnd_ = nullptr;  // owned by the parent window

@@ -1,5 +1,6 @@
 #include "ui/win32/edit_box.h"
 
+#include "ui/win32/accessible.h"
 #include "ui/win32/styles.h"
 
 namespace ui::win32 {
@@ -23,9 +24,10 @@ bool EditBox::create(HWND parent, int id) noexcept {
   }
   SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(p.selection_start),
                static_cast<LPARAM>(p.selection_start + p.selection_length));
+  // Taken over for its accessible object, and a single-line box for its bands: the frame is then
+  // worked out again so that they come into force.
+  subclass(hwnd_);
   if (!p.multi_line) {
-    // Taken over, then the frame worked out again so that the bands come into force.
-    subclass(hwnd_);
     SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   }
@@ -50,12 +52,16 @@ LRESULT EditBox::handle_message(UINT message, WPARAM wparam, LPARAM lparam) noex
     case WM_NCCALCSIZE: return on_nc_calc_size(wparam, lparam);
     case WM_NCPAINT: return on_nc_paint(wparam, lparam);
     case WM_SETFONT: return on_set_font(wparam, lparam);
+    case WM_GETOBJECT:
+      if (const auto answer = answer_get_object(wparam, lparam)) return *answer;
+      return call_original(hwnd_, message, wparam, lparam);
     default: return call_original(hwnd_, message, wparam, lparam);
   }
 }
 
 LRESULT EditBox::on_nc_calc_size(WPARAM wparam, LPARAM lparam) noexcept {
   const LRESULT result = call_original(hwnd_, WM_NCCALCSIZE, wparam, lparam);
+  if (record_.edit.multi_line) return result;  // lines from the top, no bands
   // Either way the first rectangle is the client area being worked out.
   RECT& client = *reinterpret_cast<RECT*>(lparam);
   const std::int32_t line = glyph_height(hwnd_, font_, L"W");

@@ -1,7 +1,8 @@
 #pragma once
-// An edit box: the system's "EDIT" control, taken over (Subclassed) so that a single-line box
-// keeps its line midway between its top and bottom: the bands above and below the line are taken
-// out of its client area and filled with its background colour.
+// An edit box: the system's "EDIT" control, taken over (Subclassed) so that it answers for its
+// own accessible object and a single-line box keeps its line midway between its top and bottom:
+// the bands above and below the line are taken out of its client area and filled with its
+// background colour.
 #include "ui/core/placement.h"
 #include "ui/win32/control.h"
 #include "ui/win32/handles.h"

@@ -2,6 +2,9 @@
 
 #include <iterator>
 
+#include "ui/core/accessibility.h"
+#include "ui/core/events.h"
+#include "ui/win32/accessible.h"
 #include "ui/win32/encoding.h"
 #include "ui/win32/handles.h"
 #include "ui/win32/styles.h"
@@ -31,8 +34,22 @@ LRESULT TransLabel::handle_message(UINT message, WPARAM wparam, LPARAM lparam) n
       if (LOWORD(lparam) != 0) InvalidateRect(hwnd_, nullptr, FALSE);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+    case WM_GETOBJECT:
+      if (const auto answer = answer_get_object(wparam, lparam)) return *answer;
+      return DefWindowProcW(hwnd_, message, wparam, lparam);
+    case default_action_message:
+      if (is_default_action_request(hwnd_, record_, wparam)) on_default_action();
+      return 0;
     default: return DefWindowProcW(hwnd_, message, wparam, lparam);
   }
+}
+
+// One press with no keys held, as the link's accessible object asks; a handler may close the
+// window, and the label with it.
+void TransLabel::on_default_action() noexcept {
+  const HWND window = GetParent(hwnd_);
+  (void)core::raise_left_button_down(record_.events, core::default_press_x, core::default_press_y,
+                                     0, [window] { return IsWindow(window) != FALSE; });
 }
 
 void TransLabel::on_paint() noexcept {

@@ -17,6 +17,7 @@ class TransLabel final : public Control, public OwnClass<TransLabel> {
   LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam) noexcept;
   void on_nc_destroy() noexcept {}
   void on_paint() noexcept;
+  void on_default_action() noexcept;
   LRESULT on_set_text(WPARAM wparam, LPARAM lparam) noexcept;
 
   HFONT font_ = nullptr;  // borrowed: the stock DEFAULT_GUI_FONT unless told otherwise

@@ -16,6 +16,9 @@
 //     no-handler  with no program for http addresses a press changes nothing in the window and
 //                 the program shows no message of its own
 //     missing     the same with the http command naming a program that does not exist
+//     default-action  the label's default action, asked for from outside as a screen reader
+//                 does (accDoDefaultAction), makes one request each time, focus and texts
+//                 unchanged
 #include <windows.h>
 
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "accessible.h"
 #include "automation.h"
 #include "form.h"
 #include "report.h"
@@ -450,6 +454,37 @@ void owner_case(LinkSession& s, const std::wstring& shell_log, const std::wstrin
   expect_shell(none, "a press after the owner window was destroyed");
 }
 
+void default_action_case(LinkSession& s) {
+  Report& r = s.report();
+  const Form& f = s.form();
+  const ComApartment com;
+  if (!com.ready()) r.abort("CoInitializeEx failed in the driver");
+  click(centre_of(f.days()));
+  wait_until([&] { return s.app().focus() == f.days(); }, short_wait);
+  const HWND focus_before = s.app().focus();
+  r.check(focus_before == f.days(), "focus after clicking into 编辑框2", "编辑框2",
+          utf8(f.name_of(focus_before)));
+  const auto before = boxes_of(f);
+
+  const AccessibleObject link(s.label());
+  r.check(link.default_action() == std::optional<std::wstring>(L"跳转"),
+          "default action of the label", "\"跳转\"",
+          link.default_action() ? utf8(*link.default_action()) : "(none)");
+  for (std::size_t n = 1; n <= 2; ++n) {
+    const std::string which = n == 1 ? "the label's default action" : "a second default action";
+    r.step(which);
+    const HRESULT done = link.do_default_action();
+    r.check(done == S_OK, "accDoDefaultAction (" + which + ")", "00000000",
+            hex8(static_cast<unsigned long>(done)));
+    s.expect_records(n, which);
+    r.check(s.app().focus() == focus_before, "focus after " + which, "编辑框2",
+            utf8(f.name_of(s.app().focus())));
+    expect_boxes(r, before, f, which);
+  }
+  r.step("a press after the default actions");
+  s.positive_control(3, "the default actions");
+}
+
 BOOL CALLBACK add_window(HWND w, LPARAM windows) {
   reinterpret_cast<std::set<HWND>*>(windows)->insert(w);
   return TRUE;
@@ -559,6 +594,8 @@ int link(const std::wstring& exe, const Arguments& args) {
     focus_case(s);
   } else if (which == L"owner") {
     owner_case(s, shell_log, address);
+  } else if (which == L"default-action") {
+    default_action_case(s);
   } else if (which == L"no-handler" || which == L"missing") {
     no_handler_case(s);
     return report.finish();

@@ -27,14 +27,16 @@ constexpr Entry scenarios[] = {
     {L"normal-end", e2e::fault_normal_end},
     {L"close-finaliser", e2e::fault_close_finaliser},
     {L"link", e2e::link},
+    {L"accessibility", e2e::accessibility},
 };
 
 int usage() {
   e2e::say("usage: quenvar_e2e_driver <scenario> <path of Quenvar.exe> [arguments]");
   e2e::say("scenarios: layout, focus, calculate, close esc|esc-hidden|box|alt-f4,");
   e2e::say("           locale <code page>, big-paste, screenshot <png>, show <png>,");
-  e2e::say("           link press|modifiers|double|ignored|focus|owner|no-handler|missing");
-  e2e::say("                <address> <recorder.exe> <log folder>");
+  e2e::say("           link press|modifiers|double|ignored|focus|owner|no-handler|missing|");
+  e2e::say("                default-action <address> <recorder.exe> <log folder>,");
+  e2e::say("           accessibility objects|button");
   e2e::say("against a test-only program in place of Quenvar.exe:");
   e2e::say("           fatal-report out-of-memory|window|text-unreadable|text-unwritable <log>,");
   e2e::say("           normal-end <log>,");

@@ -11,7 +11,9 @@
 //     quenvar_e2e_driver show        <Quenvar.exe> <out.png>   (prints the texts, clicks 计算)
 //     quenvar_e2e_driver link        <Quenvar.exe> <case> <address> <recorder.exe> <log folder>
 //         the website link; <case> is press, modifiers, double, ignored, focus, owner,
-//         no-handler or missing (link_scenarios.cpp says what each checks)
+//         no-handler, missing or default-action (link_scenarios.cpp says what each checks)
+//     quenvar_e2e_driver accessibility <Quenvar.exe> objects|button
+//         what a screen reader is told and can do (accessibility_scenarios.cpp)
 //
 // The failure paths and the end of the program, against the test-only programs of
 // tests/e2e/faults/ in place of Quenvar.exe (fault_scenarios.cpp); <log> is the file the
@@ -41,5 +43,6 @@ int fault_fatal_report(const std::wstring& exe, const Arguments& args);  // faul
 int fault_normal_end(const std::wstring& exe, const Arguments& args);
 int fault_close_finaliser(const std::wstring& exe, const Arguments& args);
 int link(const std::wstring& exe, const Arguments& args);  // the website link: link_scenarios.cpp
+int accessibility(const std::wstring& exe, const Arguments& args);  // accessibility_scenarios.cpp
 
 }  // namespace e2e
