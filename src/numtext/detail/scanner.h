@@ -90,6 +90,19 @@ struct RunEnd {
   FoldedChar c;
 };
 
+// A run of single-byte digits from p, whose first eight are digits: skipped eight at a time
+// through all that may be loaded, asking for more only at its end. Returns the first group of
+// eight that is not all digits, or that is not there.
+template <class Text>
+const char* skip_digit_groups(Text& text, const char* p) noexcept {
+  do {
+    const char* const last = text.loadable_end() - 8;
+    p += 8;
+    while (p <= last && all_digits(load8(p))) p += 8;
+  } while (text.has(p, 8) && all_digits(load8(p)));
+  return p;
+}
+
 template <bool BeforePoint, class Text>
 RunEnd significant_digits(Text& text, const char* p, Digits& digits,
                           std::size_t& before_point) noexcept {
@@ -99,7 +112,7 @@ RunEnd significant_digits(Text& text, const char* p, Digits& digits,
       // skipped eight at a time, any other digit one at a time.
       for (;;) {
         const char* const from = p;
-        while (text.has(p, 8) && all_digits(load8(p))) p += 8;
+        if (text.has(p, 8) && all_digits(load8(p))) p = skip_digit_groups(text, p);
         if (BeforePoint) before_point += static_cast<std::size_t>(p - from);
         const FoldedChar c = text.read(p);
         if (!is_digit(c.byte)) return {p, c};

@@ -7,9 +7,10 @@
 //     number's bytes are read once from memory rather than once for the length and again for
 //     the digits.
 //
-// Both have the same three operations: read(p), the folded character at p; at(p), the byte at p
+// Both have the same four operations: read(p), the folded character at p; at(p), the byte at p
 // (0 at the end); has(p, n), whether n bytes from p may be loaded at once (they may still hold a
-// zero byte).
+// zero byte); loadable_end(), the end of what may be loaded so far, which has(p, n) true puts at
+// p + n or beyond.
 #include <cstddef>
 #include <cstring>
 
@@ -33,6 +34,7 @@ struct BoundedText {
     return q < end ? static_cast<unsigned char>(*q) : 0u;
   }
   bool has(const char* p, std::ptrdiff_t count) const noexcept { return end - p >= count; }
+  const char* loadable_end() const noexcept { return end; }
 };
 
 // Bytes are read one at a time up to the zero byte, and loaded several at once only inside the
@@ -55,6 +57,7 @@ struct CText {
     }
     return true;
   }
+  const char* loadable_end() const noexcept { return measured; }
 };
 
 }  // namespace numtext::detail
