@@ -228,6 +228,14 @@ test('the link opens the configured address: one request per press, none otherwi
   await page.mouse.up();
   assert.equal(await settle(n), n, 'right and middle presses and a release over it make none');
 
+  // A screen reader's activation of the link: a click with no press before it, as
+  // element.click() gives. One request, as the window's default action makes.
+  assert.equal(await page.getByRole('link', { name: '更多软件', exact: true }).getAttribute('data-name'),
+               '透明标签5');
+  n = requests.website;
+  await page.locator(q('透明标签5')).evaluate((el) => el.click());
+  assert.equal(await settle(n + 1), n + 1, 'the link activated as a screen reader does');
+
   assert.ok(popups.length >= 1, 'the address opens in a new page');
   for (const p of popups) {
     assert.equal(p.url(), settings.website);

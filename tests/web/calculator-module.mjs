@@ -14,6 +14,8 @@ export function moduleOfPage(pagePath) {
 }
 
 export const KINDS = { 1: 'edit box', 2: 'button', 3: 'label' };
+// ui::core::AccessibleRole, as a screen reader hears it.
+export const ROLES = { 0: 'window', 1: 'editable text', 2: 'push button', 3: 'static text', 4: 'link' };
 
 export async function loadCalculator(bytes) {
   const gbk = new TextDecoder('gbk');
@@ -26,12 +28,12 @@ export async function loadCalculator(bytes) {
       state.window = { title: textAt(titlePtr, titleLength), width, height, back: back >>> 0 };
     },
     control(ptr) {
-      const f = new Int32Array(memory.buffer, ptr, 23);
+      const f = new Int32Array(memory.buffer, ptr, 24);
       const control = {
         index: f[0], kind: KINDS[f[1]], left: f[2], top: f[3], width: f[4], height: f[5],
         stack: f[6], tabStop: f[7] === 1, visible: f[8] === 1, disabled: f[9] === 1,
         name: textAt(f[17], f[18]), text: f[19] !== 0 ? textAt(f[19], f[20]) : '',
-        accessibleName: textAt(f[21], f[22]),
+        accessibleName: textAt(f[21], f[22]), role: ROLES[f[23]],
       };
       state.controls[control.index] = control;
       state.created.push(control.name);

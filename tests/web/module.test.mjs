@@ -17,6 +17,17 @@ test('imports nothing but the page\'s own functions', () => {
   assert.deepEqual([...new Set(imports.map((i) => i.module))], ['quenvar']);
 });
 
+test('gives each control the role the window\'s accessible objects give it', async () => {
+  const calc = await loadCalculator(bytes);
+  const roles = Object.fromEntries(calc.state.controls.map((c) => [c.name, c.role]));
+  assert.deepEqual(roles, {
+    透明标签5: 'link', 透明标签4: 'static text', 透明标签3: 'static text', 透明标签2: 'static text',
+    透明标签1: 'static text', 编辑框5: 'editable text', 按钮1: 'push button',
+    编辑框4: 'editable text', 编辑框3: 'editable text', 编辑框2: 'editable text',
+    编辑框1: 'editable text',
+  });
+});
+
 test('describes the window and its controls as the form has them', async () => {
   const calc = await loadCalculator(bytes);
   assert.deepEqual(calc.state.window, { title: 'Quenvar', ...CLIENT, back: 0xffffffff });

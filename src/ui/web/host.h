@@ -21,8 +21,9 @@ struct HostControl {
   std::uint32_t name, name_length;                        // the form name, GBK
   std::uint32_t text, text_length;                        // content or caption, GBK
   std::uint32_t accessible_name, accessible_name_length;  // GBK
+  std::int32_t role;  // ui::core::AccessibleRole: what a screen reader is told the control is
 };
-static_assert(sizeof(HostControl) == 23 * 4, "the page reads 23 fields of 32 bits");
+static_assert(sizeof(HostControl) == 24 * 4, "the page reads 24 fields of 32 bits");
 
 extern "C" {
 

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "numtext/text.h"
+#include "ui/core/accessibility.h"
 #include "ui/core/controls.h"
 #include "ui/core/events.h"
 #include "ui/core/exit_list.h"
@@ -166,6 +167,7 @@ HostControl describe(const WindowRecord& window, std::size_t index) noexcept {
   c.text_length = length_of(r.text);
   c.accessible_name = address_of(accessible);
   c.accessible_name_length = length_of(accessible);
+  c.role = static_cast<std::int32_t>(core::accessible_role(r));
   return c;
 }
 

@@ -11,6 +11,7 @@
   const KIND_EDIT_BOX = 1;
   const KIND_BUTTON = 2;
   const KIND_LABEL = 3;
+  const ROLE_LINK = 4;  // ui::core::AccessibleRole::link
   const DEFAULT_COLOUR = 0xffffffff;
   const NARROW = 600;  // CSS pixels: below this width the calculator fills the width
   const MARGIN = 16;   // the page's margin on either side
@@ -92,10 +93,11 @@
     },
 
     control(ptr) {
-      const f = new Int32Array(memory.buffer, ptr, 23);
+      const f = new Int32Array(memory.buffer, ptr, 24);
       const [index, kind, left, top, width, height, stack, tabStop, visible, disabled,
              textColour, backColour, hAlign, vAlign, readOnly, password, maxLength,
-             namePtr, nameLength, textPtr, textLength, accessiblePtr, accessibleLength] = f;
+             namePtr, nameLength, textPtr, textLength, accessiblePtr, accessibleLength,
+             role] = f;
       const name = textAt(namePtr, nameLength);
       const text = textPtr !== 0 ? textAt(textPtr, textLength) : '';
       const accessible = textAt(accessiblePtr, accessibleLength);
@@ -124,6 +126,16 @@
         el.textContent = text;
         el.style.justifyContent = ['flex-start', 'center', 'flex-end'][hAlign] || 'flex-start';
         el.style.alignItems = ['flex-start', 'center', 'flex-end'][vAlign] || 'center';
+        if (role === ROLE_LINK) {
+          // A link for a screen reader, as the window's accessible object says. Its activation
+          // (a click that no press of a real button came before: detail 0) is one press with no
+          // keys held at the label's top-left corner, the window's default action; a real press
+          // has raised the event already, on mousedown.
+          el.setAttribute('role', 'link');
+          el.addEventListener('click', (event) => {
+            if (event.detail === 0) call(() => exports.quenvar_left_button_down(index, 0, 0, 0));
+          });
+        }
       }
       el.classList.add('control');
       el.dataset.name = name;
