@@ -97,16 +97,7 @@ class BigUint {
     return low >> b | static_cast<std::uint64_t>(limb(w + 2)) << (64 - b);
   }
 
-  constexpr void mul_small(std::uint32_t factor) noexcept {
-    std::uint64_t carry = 0;
-    for (std::size_t i = 0; i < size_; ++i) {
-      const std::uint64_t t = static_cast<std::uint64_t>(limb_[i]) * factor + carry;
-      limb_[i] = static_cast<std::uint32_t>(t);
-      carry = t >> 32;
-    }
-    if (carry != 0) push(static_cast<std::uint32_t>(carry));
-    trim();
-  }
+  constexpr void mul_small(std::uint32_t factor) noexcept { mul_add_small(factor, 0); }
 
   // *this × 5^n, by the largest power of five below 2^32 as often as it goes.
   constexpr void mul_pow5(std::size_t n) noexcept {
