@@ -21,50 +21,22 @@
 #include "ui/layer.h"
 #include "ui/win32/accessible.h"
 #include "ui/win32/form_window.h"
+#include "window_support.h"
 
 namespace {
 
+using win32_tests::have_display;
+using win32_tests::hold_keys;
+using win32_tests::pump;
+using win32_tests::text_of;
+
 using ui::win32::FormWindow;
 using ui::win32::live_accessible_objects;
-
-bool have_display() {
-  static const bool have = [] {
-    HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
-    if (probe == nullptr) return false;
-    DestroyWindow(probe);
-    return true;
-  }();
-  return have;
-}
 
 // The user-interface thread is an OLE apartment, as the program makes it in init_ui_layer.
 bool ole_ready() {
   static const bool ready = SUCCEEDED(OleInitialize(nullptr));
   return ready;
-}
-
-void pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-void hold_keys(bool ctrl, bool shift, bool alt) {
-  BYTE state[256]{};
-  GetKeyboardState(state);
-  state[VK_CONTROL] = ctrl ? 0x80 : 0;
-  state[VK_SHIFT] = shift ? 0x80 : 0;
-  state[VK_MENU] = alt ? 0x80 : 0;
-  SetKeyboardState(state);
-}
-
-std::wstring text_of(HWND hwnd) {
-  wchar_t text[256]{};
-  GetWindowTextW(hwnd, text, 256);
-  return text;
 }
 
 VARIANT self() {

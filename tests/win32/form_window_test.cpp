@@ -15,22 +15,17 @@
 #include "ui/layer.h"
 #include "ui/win32/encoding.h"
 #include "ui/win32/form_window.h"
+#include "window_support.h"
 #include "ui/win32/pre_translate.h"
 
 namespace {
 
-using ui::win32::FormWindow;
+using win32_tests::have_display;
+using win32_tests::hold_keys;
+using win32_tests::pump;
+using win32_tests::text_of;
 
-bool have_display() {
-  static const bool have = [] {
-    HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
-    if (probe == nullptr) return false;
-    DestroyWindow(probe);
-    return true;
-  }();
-  return have;
-}
+using ui::win32::FormWindow;
 
 #define REQUIRE_DISPLAY()                 \
   do {                                    \
@@ -45,31 +40,7 @@ std::wstring class_of(HWND hwnd) {
   return name;
 }
 
-std::wstring text_of(HWND hwnd) {
-  wchar_t text[256]{};
-  GetWindowTextW(hwnd, text, 256);
-  return text;
-}
-
 std::wstring wide(const char* gbk) { return ui::win32::widen(gbk).get(); }
-
-// Sets or clears the thread's Ctrl, Shift and Alt, as GetKeyState reports them.
-void hold_keys(bool ctrl, bool shift, bool alt) {
-  BYTE state[256]{};
-  GetKeyboardState(state);
-  state[VK_CONTROL] = ctrl ? 0x80 : 0;
-  state[VK_SHIFT] = shift ? 0x80 : 0;
-  state[VK_MENU] = alt ? 0x80 : 0;
-  SetKeyboardState(state);
-}
-
-void pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
 
 // ---- The calculator window -------------------------------------------------------------
 
