@@ -43,22 +43,41 @@ Extended80 exactly(const ScanResult& scan, std::int32_t& length) noexcept {
           static_cast<std::uint16_t>(high), low};
 }
 
-}  // namespace
-
-double scan_to_number(const ScanResult& scan) noexcept {
-#if defined(__SIZEOF_INT128__)
-  // Most texts: N below 2^64 and a moderate X, decided by one wide product where that is
-  // certain to give the chain's result (docs/design.md, "The wide-product shortcut").
-  if (scan.has_digits && scan.n_high == 0 && scan.n_low != 0 && scan.x >= fast_scale_min &&
-      scan.x <= fast_scale_max) {
-    double out;
-    if (fast_scale_to_double(scan.n_low, static_cast<std::int32_t>(scan.x), scan.negative, out)) {
-      return out;
-    }
+// Steps 4 to 7 for N below 2^64, inline in each conversion so
+// that N and X stay in registers from the scan on: most texts (a moderate X) are decided by one
+// wide product where that is certain to give the chain's result (docs/design.md, "The
+// wide-product shortcut"), the rest by the chain.
+[[gnu::always_inline]] inline double convert_short(bool negative, std::uint64_t n,
+                                                   std::int64_t x) noexcept {
+  if (x == 0 && n < exact_integer_limit) {
+    const auto value = static_cast<double>(n);
+    return negative ? -value : value;
   }
-#endif
+  double out;
+  if (x >= fast_scale_min && x <= fast_scale_max &&
+      fast_scale_to_double(n, static_cast<std::int32_t>(x), negative, out)) {
+    return out;
+  }
+  if (n == 0) return negative ? -0.0 : 0.0;
+  detail::strip_trailing_zeros(n, x);
+  ScanResult scan;
+  scan.has_digits = true;
+  scan.negative = negative;
+  scan.n_low = n;
+  scan.x = x;
   return scan_to_number_chain(scan);
 }
+
+[[gnu::always_inline]] inline double convert(const ScanResult& scan) noexcept {
+  if (scan.has_digits && scan.n_high == 0 && scan.n_low != 0) {
+    return convert_short(scan.negative, scan.n_low, scan.x);
+  }
+  return scan_to_number_chain(scan);
+}
+
+}  // namespace
+
+double scan_to_number(const ScanResult& scan) noexcept { return convert(scan); }
 
 double scan_to_number_chain(const ScanResult& scan) noexcept {
   if (!scan.has_digits) return 0.0;
@@ -85,12 +104,19 @@ double scan_to_number_chain(const ScanResult& scan) noexcept {
   return ext_to_double(v);
 }
 
-double to_number(std::string_view text) noexcept { return scan_to_number(scan_number(text)); }
+double to_number(std::string_view text) noexcept { return convert(scan_number(text)); }
 
 // The scanner's C-text form, compiled here with the conversion: the usual call of the program.
 double to_number(const char* text) noexcept {
   if (text == nullptr) return 0.0;
-  return scan_to_number(detail::scan(detail::CText{text}, text));
+  detail::CText reader{text};
+  detail::AsciiScan s{text, reader.at(text)};
+  switch (detail::scan_ascii(reader, s)) {
+    case detail::AsciiStep::number: return convert_short(s.negative, s.n, s.x);
+    case detail::AsciiStep::none: return 0.0;
+    case detail::AsciiStep::long_number: return convert(detail::hand_over(reader, s));
+    default: return convert(detail::scan_folded(reader, text));
+  }
 }
 
 double to_number(std::uint8_t value) noexcept { return value; }
