@@ -43,21 +43,9 @@ Extended80 exactly(const ScanResult& scan, std::int32_t& length) noexcept {
           static_cast<std::uint16_t>(high), low};
 }
 
-// Steps 4 to 7 for N below 2^64, inline in each conversion so
-// that N and X stay in registers from the scan on: most texts (a moderate X) are decided by one
-// wide product where that is certain to give the chain's result (docs/design.md, "The
-// wide-product shortcut"), the rest by the chain.
-[[gnu::always_inline]] inline double convert_short(bool negative, std::uint64_t n,
-                                                   std::int64_t x) noexcept {
-  if (x == 0 && n < exact_integer_limit) {
-    const auto value = static_cast<double>(n);
-    return negative ? -value : value;
-  }
-  double out;
-  if (x >= fast_scale_min && x <= fast_scale_max &&
-      fast_scale_to_double(n, static_cast<std::int32_t>(x), negative, out)) {
-    return out;
-  }
+// The chain for what the shortcut leaves: N (below 2^64) and X as the single-byte scan reads
+// them, the trailing zeros of N not yet moved into X.
+[[gnu::noinline]] double chain_of_short(bool negative, std::uint64_t n, std::int64_t x) noexcept {
   if (n == 0) return negative ? -0.0 : 0.0;
   detail::strip_trailing_zeros(n, x);
   ScanResult scan;
@@ -68,11 +56,38 @@ Extended80 exactly(const ScanResult& scan, std::int32_t& length) noexcept {
   return scan_to_number_chain(scan);
 }
 
+// Steps 4 to 7 for N below 2^64, inline in each conversion so that N and X stay in registers
+// from the scan on. N may keep trailing zeros: integers below 2^53 are exact, most other texts
+// (a moderate X) are decided by one wide product where that is certain to give the chain's
+// result (docs/design.md, "The wide-product shortcut"), the rest by the chain.
+[[gnu::always_inline]] inline double convert_short(bool negative, std::uint64_t n,
+                                                   std::int64_t x) noexcept {
+  if (x == 0 && n < exact_integer_limit) {
+    const auto value = static_cast<double>(n);
+    return negative ? -value : value;
+  }
+  double out;
+  if (x >= fast_scale_min && x <= fast_scale_max &&
+      fast_scale_to_double(n, static_cast<std::int32_t>(x), negative, out)) [[likely]] {
+    return out;
+  }
+  return chain_of_short(negative, n, x);
+}
+
 [[gnu::always_inline]] inline double convert(const ScanResult& scan) noexcept {
   if (scan.has_digits && scan.n_high == 0 && scan.n_low != 0) {
     return convert_short(scan.negative, scan.n_low, scan.x);
   }
   return scan_to_number_chain(scan);
+}
+
+// The C-text form's texts that the single-byte scan does not decide alone, out of its way: a
+// number with a 20th significant digit, and the texts for the folding scan.
+[[gnu::noinline]] double convert_long(detail::CText& reader, detail::AsciiScan s) noexcept {
+  return convert(detail::hand_over(reader, s));
+}
+[[gnu::noinline]] double convert_folded(detail::CText& reader, const char* text) noexcept {
+  return convert(detail::scan_folded(reader, text));
 }
 
 }  // namespace
@@ -114,8 +129,8 @@ double to_number(const char* text) noexcept {
   switch (detail::scan_ascii(reader, s)) {
     case detail::AsciiStep::number: return convert_short(s.negative, s.n, s.x);
     case detail::AsciiStep::none: return 0.0;
-    case detail::AsciiStep::long_number: return convert(detail::hand_over(reader, s));
-    default: return convert(detail::scan_folded(reader, text));
+    case detail::AsciiStep::long_number: return convert_long(reader, s);
+    default: return convert_folded(reader, text);
   }
 }
 

@@ -31,49 +31,65 @@ inline constexpr std::int32_t fast_scale_min = -307;
 inline constexpr std::int32_t fast_scale_max = 288;
 static_assert(fast_scale_min >= min_power_of_ten && fast_scale_max <= max_power_of_ten);
 
+namespace detail {
+
+// The shortcut's last steps: z = zh·2^64 + (what lies below) and r as in fast_scale_to_double,
+// decided (above: r > u/2).
+[[nodiscard]] inline bool fast_scale_result(std::uint64_t zh, bool above, unsigned cut,
+                                            std::int32_t exponent, int s, bool negative,
+                                            double& out) noexcept {
+  // value ≈ m · 2^e2 with 2^52 <= m <= 2^53.
+  const std::uint64_t m = (zh >> cut) + static_cast<std::uint64_t>(above);
+  const std::int32_t e2 = static_cast<std::int32_t>(cut) + 128 + exponent - s;
+  // The range of x keeps the result normal and finite: the field of m's leading bit, 1 to 2045
+  // (checked besides); an m of 2^53 carries into the next field by itself.
+  const std::int32_t field = e2 + 52 + 1023;
+  if (field < 1 || field > 2045) return false;
+  const std::uint64_t sign = static_cast<std::uint64_t>(negative) << 63;
+  out = std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(field - 1) << 52) + m));
+  return true;
+}
+
+// The shortcut with the whole product, where its upper half alone leaves the decision open.
+[[gnu::noinline]] inline bool fast_scale_whole(std::uint64_t n, std::int32_t x, bool negative,
+                                               double& out) noexcept {
+  const arith::BinaryPow10& t = power_of_ten(x);
+  const int s = std::countl_zero(n);
+  const std::uint64_t m64 = n << s;
+  const arith::Uint128 upper = arith::mul_64x64(m64, t.high);
+  const std::uint64_t add = arith::mul_64x64(m64, t.low).high();
+  const std::uint64_t zl = upper.low() + add;
+  const std::uint64_t zh = upper.high() + static_cast<std::uint64_t>(zl < add);  // z < 2^128
+  const unsigned cut = 10 + static_cast<unsigned>(zh >> 63);
+  const std::uint64_t half_h = std::uint64_t{1} << (cut - 1);
+  const std::uint64_t rh = zh & ((std::uint64_t{1} << cut) - 1);
+  // Undecided when |r - u/2| <= 2^56, that is when r - u/2 + 2^56 lies in [0, 2^57].
+  constexpr std::uint64_t margin = std::uint64_t{1} << 56;
+  const std::uint64_t wl = zl + margin;
+  const std::uint64_t wh = rh - half_h + static_cast<std::uint64_t>(wl < margin);
+  if (wh == 0 && wl <= 2 * margin) return false;
+  // r > u/2 exactly when rh >= half_h: an r of u/2 + less than 2^56 is undecided.
+  return fast_scale_result(zh, rh >= half_h, cut, t.exponent, s, negative, out);
+}
+
+}  // namespace detail
+
 [[nodiscard]] inline bool fast_scale_to_double(std::uint64_t n, std::int32_t x, bool negative,
                                                double& out) noexcept {
   if (x < fast_scale_min || x > fast_scale_max || n == 0) return false;
   const arith::BinaryPow10& t = power_of_ten(x);
   const int s = std::countl_zero(n);
-  const std::uint64_t m64 = n << s;
-  // z = floor(m64 · T / 2^64) = zh·2^64 + zl, below 2^128 and at least 2^126: first from the
+  // z = floor((n·2^s) · T / 2^64) = zh·2^64 + zl, below 2^128 and at least 2^126: first from the
   // upper product alone, which leaves out less than 2^64.
-  const arith::Uint128 upper = arith::mul_64x64(m64, t.high);
-  std::uint64_t zh = upper.high();
-  std::uint64_t zl = upper.low();
+  const std::uint64_t zh = arith::mul_64x64(n << s, t.high).high();
   // Doubles are u = 2^(64 + cut) units of z apart, cut = 10 + top; r = z mod u is rh·2^64 + zl,
-  // its half u/2 is half_h·2^64.
-  const auto top = static_cast<unsigned>(zh >> 63);
-  const unsigned cut = 10 + top;
+  // its half u/2 is half_h·2^64. With rh more than two away from half_h, what the product
+  // leaves out cannot change the decision: r > u/2 exactly when rh >= half_h.
+  const unsigned cut = 10 + static_cast<unsigned>(zh >> 63);
   const std::uint64_t half_h = std::uint64_t{1} << (cut - 1);
-  std::uint64_t rh = zh & ((std::uint64_t{1} << cut) - 1);
-  if (rh - (half_h - 2) <= 2) {
-    // rh within two of half_h: what the lower product adds (below 2^64) may decide.
-    const std::uint64_t add = arith::mul_64x64(m64, t.low).high();
-    zl += add;
-    zh += static_cast<std::uint64_t>(zl < add);  // no carry out: z < 2^128
-    rh = zh & ((std::uint64_t{1} << cut) - 1);
-    // Undecided when |r - u/2| <= 2^56, that is when r - u/2 + 2^56 lies in [0, 2^57].
-    constexpr std::uint64_t margin = std::uint64_t{1} << 56;
-    const std::uint64_t wl = zl + margin;
-    const std::uint64_t wh = rh - half_h + static_cast<std::uint64_t>(wl < margin);
-    if (wh == 0 && wl <= 2 * margin) return false;
-  }
-  // Decided: r is above u/2 exactly when rh >= half_h (an r of u/2 + less than 2^56 is not).
-  // value ≈ m · 2^e2
-  std::uint64_t m = (zh >> cut) + static_cast<std::uint64_t>(rh >= half_h);
-  std::int32_t e2 = static_cast<std::int32_t>(cut) + 128 + t.exponent - s;
-  if (m == std::uint64_t{1} << 53) {
-    m >>= 1;
-    e2 += 1;
-  }
-  const std::int32_t field = e2 + 52 + 1023;
-  if (field < 1 || field > 2046) return false;
-  const std::uint64_t sign = negative ? std::uint64_t{1} << 63 : 0;
-  out = std::bit_cast<double>(sign | static_cast<std::uint64_t>(field) << 52 |
-                              (m & 0x000FFFFFFFFFFFFF));
-  return true;
+  const std::uint64_t rh = zh & ((std::uint64_t{1} << cut) - 1);
+  if (rh - (half_h - 2) <= 2) [[unlikely]] return detail::fast_scale_whole(n, x, negative, out);
+  return detail::fast_scale_result(zh, rh >= half_h, cut, t.exponent, s, negative, out);
 }
 
 }  // namespace numtext

@@ -404,7 +404,7 @@ AsciiStep scan_ascii(Text& text, AsciiScan& s) noexcept {
 // read: the 19 digits as Digits::after_head, the counts before and after the point. So a long
 // number is still read once.
 template <class Text>
-[[gnu::noinline]] ScanResult hand_over(Text& text, const AsciiScan& s) noexcept {
+[[gnu::noinline]] ScanResult hand_over(Text& text, AsciiScan s) noexcept {
   Partial partial;
   partial.negative = s.negative;
   partial.digits = Digits::after_head(s.n);
