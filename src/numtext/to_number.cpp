@@ -56,22 +56,31 @@ Extended80 exactly(const ScanResult& scan, std::int32_t& length) noexcept {
   return scan_to_number_chain(scan);
 }
 
+// The shortcut's whole product, then the chain.
+[[gnu::noinline]] double whole_of_short(bool negative, std::uint64_t n, std::int32_t x) noexcept {
+  double out;
+  if (detail::fast_scale_whole(n, x, negative, out)) return out;
+  return chain_of_short(negative, n, x);
+}
+
 // Steps 4 to 7 for N below 2^64, inline in each conversion so that N and X stay in registers
-// from the scan on. N may keep trailing zeros: integers below 2^53 are exact, most other texts
-// (a moderate X) are decided by one wide product where that is certain to give the chain's
-// result (docs/design.md, "The wide-product shortcut"), the rest by the chain.
+// from the scan on, every rarer case a call at its end. N may keep trailing zeros: integers
+// below 2^53 are exact, most other texts (a moderate X) are decided by one wide product where
+// that is certain to give the chain's result (docs/design.md, "The wide-product shortcut"), the
+// rest by the chain.
 [[gnu::always_inline]] inline double convert_short(bool negative, std::uint64_t n,
                                                    std::int64_t x) noexcept {
   if (x == 0 && n < exact_integer_limit) {
     const auto value = static_cast<double>(n);
     return negative ? -value : value;
   }
+  if (x < fast_scale_min || x > fast_scale_max) return chain_of_short(negative, n, x);
   double out;
-  if (x >= fast_scale_min && x <= fast_scale_max &&
-      fast_scale_to_double(n, static_cast<std::int32_t>(x), negative, out)) [[likely]] {
-    return out;
+  switch (fast_scale_upper(n, static_cast<std::int32_t>(x), negative, out)) {
+    case FastScale::decided: return out;
+    case FastScale::whole: return whole_of_short(negative, n, static_cast<std::int32_t>(x));
+    default: return chain_of_short(negative, n, x);
   }
-  return chain_of_short(negative, n, x);
 }
 
 [[gnu::always_inline]] inline double convert(const ScanResult& scan) noexcept {
@@ -81,12 +90,14 @@ Extended80 exactly(const ScanResult& scan, std::int32_t& length) noexcept {
   return scan_to_number_chain(scan);
 }
 
-// The C-text form's texts that the single-byte scan does not decide alone, out of its way: a
-// number with a 20th significant digit, and the texts for the folding scan.
-[[gnu::noinline]] double convert_long(detail::CText& reader, detail::AsciiScan s) noexcept {
-  return convert(detail::hand_over(reader, s));
+// The C texts that the single-byte scan does not decide alone, out of its way: numbers with a
+// 20th significant digit (scanned again from the start: the single-byte scan, then the folding
+// scan from that digit on) and the texts for the folding scan.
+[[gnu::noinline]] double convert_long(const char* text) noexcept {
+  return convert(detail::scan(detail::CText{text}, text));
 }
-[[gnu::noinline]] double convert_folded(detail::CText& reader, const char* text) noexcept {
+[[gnu::noinline]] double convert_folded(const char* text) noexcept {
+  detail::CText reader{text};
   return convert(detail::scan_folded(reader, text));
 }
 
@@ -129,8 +140,8 @@ double to_number(const char* text) noexcept {
   switch (detail::scan_ascii(reader, s)) {
     case detail::AsciiStep::number: return convert_short(s.negative, s.n, s.x);
     case detail::AsciiStep::none: return 0.0;
-    case detail::AsciiStep::long_number: return convert_long(reader, s);
-    default: return convert_folded(reader, text);
+    case detail::AsciiStep::long_number: return convert_long(text);
+    default: return convert_folded(text);
   }
 }
 

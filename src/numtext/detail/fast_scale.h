@@ -74,9 +74,14 @@ namespace detail {
 
 }  // namespace detail
 
-[[nodiscard]] inline bool fast_scale_to_double(std::uint64_t n, std::int32_t x, bool negative,
-                                               double& out) noexcept {
-  if (x < fast_scale_min || x > fast_scale_max || n == 0) return false;
+// The shortcut in two steps, so that a conversion can keep the rare second one out of its way:
+// fast_scale_upper decides with the upper half of the product (`out` set), or leaves the value
+// to the whole product (detail::fast_scale_whole), or to the chain (x outside the range, n 0).
+enum class FastScale { decided, whole, chain };
+
+[[nodiscard]] inline FastScale fast_scale_upper(std::uint64_t n, std::int32_t x, bool negative,
+                                                double& out) noexcept {
+  if (x < fast_scale_min || x > fast_scale_max || n == 0) return FastScale::chain;
   const arith::BinaryPow10& t = power_of_ten(x);
   const int s = std::countl_zero(n);
   // z = floor((n·2^s) · T / 2^64) = zh·2^64 + zl, below 2^128 and at least 2^126: first from the
@@ -88,8 +93,20 @@ namespace detail {
   const unsigned cut = 10 + static_cast<unsigned>(zh >> 63);
   const std::uint64_t half_h = std::uint64_t{1} << (cut - 1);
   const std::uint64_t rh = zh & ((std::uint64_t{1} << cut) - 1);
-  if (rh - (half_h - 2) <= 2) [[unlikely]] return detail::fast_scale_whole(n, x, negative, out);
-  return detail::fast_scale_result(zh, rh >= half_h, cut, t.exponent, s, negative, out);
+  if (rh - (half_h - 2) <= 2) [[unlikely]] return FastScale::whole;
+  if (!detail::fast_scale_result(zh, rh >= half_h, cut, t.exponent, s, negative, out)) {
+    return FastScale::chain;
+  }
+  return FastScale::decided;
+}
+
+[[nodiscard]] inline bool fast_scale_to_double(std::uint64_t n, std::int32_t x, bool negative,
+                                               double& out) noexcept {
+  switch (fast_scale_upper(n, x, negative, out)) {
+    case FastScale::decided: return true;
+    case FastScale::whole: return detail::fast_scale_whole(n, x, negative, out);
+    default: return false;
+  }
 }
 
 }  // namespace numtext

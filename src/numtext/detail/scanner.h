@@ -286,12 +286,14 @@ enum class AsciiStep { go_on, number, none, long_number, give_up };
 
 // White space, the sign and leading zeros.
 template <class Text>
-void ascii_prefix(Text& text, AsciiScan& s) noexcept {
+[[gnu::always_inline]] inline void ascii_prefix(Text& text, AsciiScan& s) noexcept {
   while (is_space(static_cast<unsigned char>(s.c))) s.c = text.at(++s.p);
-  // Signs without branches: either sign is about as likely as none.
-  s.negative = s.c == '-';
-  s.p += static_cast<unsigned>(s.negative) | static_cast<unsigned>(s.c == '+');
-  s.c = text.at(s.p);
+  // A branch for the sign: most texts have none, and a sign taken without one would make the
+  // digits wait for the byte after it to be loaded again.
+  if (s.c == '-' || s.c == '+') {
+    s.negative = s.c == '-';
+    s.c = text.at(++s.p);
+  }
   while (s.c == '0') {
     s.any_digit = true;
     s.c = text.at(++s.p);
@@ -301,7 +303,7 @@ void ascii_prefix(Text& text, AsciiScan& s) noexcept {
 // The digits before the point, a byte at a time (the first 19 of a long run cost little beside
 // the rest, which the folding scan reads eight at a time).
 template <class Text>
-AsciiStep ascii_integer(Text& text, AsciiScan& s) noexcept {
+[[gnu::always_inline]] inline AsciiStep ascii_integer(Text& text, AsciiScan& s) noexcept {
   const char* const first = s.p;
   const char* const twentieth = first + 19;
   while (s.c - unsigned{'0'} < 10u) {
@@ -319,7 +321,7 @@ AsciiStep ascii_integer(Text& text, AsciiScan& s) noexcept {
 
 // The point and the digits after it, if there is one.
 template <class Text>
-AsciiStep ascii_fraction(Text& text, AsciiScan& s) noexcept {
+[[gnu::always_inline]] inline AsciiStep ascii_fraction(Text& text, AsciiScan& s) noexcept {
   if (s.c != '.') return AsciiStep::go_on;
   s.before_point = s.count;
   s.in_fraction = true;
@@ -365,7 +367,7 @@ AsciiStep ascii_fraction(Text& text, AsciiScan& s) noexcept {
 // The exponent and the result: as scan_folded would decide it, X the exponent's value less the
 // digits after the point; the trailing zeros of N are left where they are.
 template <class Text>
-AsciiStep ascii_finish(Text& text, AsciiScan& s) noexcept {
+[[gnu::always_inline]] inline AsciiStep ascii_finish(Text& text, AsciiScan& s) noexcept {
   if (s.c >= 0x80) return AsciiStep::give_up;
   if (s.count == 0 && !s.any_digit) return AsciiStep::none;
   std::int32_t exponent = 0;
@@ -393,7 +395,7 @@ inline void strip_trailing_zeros(std::uint64_t& n, std::int64_t& x) noexcept {
 // The single-byte scan of s, which comes in at the text's start: a number of at most 19
 // significant digits (N = s.n, X = s.x), no number, a long number for hand_over, or give_up.
 template <class Text>
-AsciiStep scan_ascii(Text& text, AsciiScan& s) noexcept {
+[[gnu::always_inline]] inline AsciiStep scan_ascii(Text& text, AsciiScan& s) noexcept {
   ascii_prefix(text, s);
   if (ascii_integer(text, s) == AsciiStep::long_number) return AsciiStep::long_number;
   if (ascii_fraction(text, s) == AsciiStep::long_number) return AsciiStep::long_number;
