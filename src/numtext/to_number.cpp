@@ -91,19 +91,23 @@ Extended80 exactly(const ScanResult& scan, std::int32_t& length) noexcept {
 }
 
 // The C texts that the single-byte scan does not decide alone, out of its way: numbers with a
-// 20th significant digit (scanned again from the start: the single-byte scan, then the folding
-// scan from that digit on) and the texts for the folding scan.
-[[gnu::noinline]] double convert_long(const char* text) noexcept {
-  return convert(detail::scan(detail::CText{text}, text));
+// 20th significant digit at p (the folding scan goes on from there with what the single-byte
+// scan has read; detail::hand_over) and the texts for the folding scan.
+[[gnu::noinline]] double convert_long(const char* p, std::uint64_t head, std::int64_t x,
+                                      std::int32_t before_point, bool negative,
+                                      bool in_fraction) noexcept {
+  detail::CText reader{p};  // everything before p has been read
+  return scan_to_number(detail::hand_over(reader, p, head, x, before_point, negative, in_fraction));
 }
 [[gnu::noinline]] double convert_folded(const char* text) noexcept {
   detail::CText reader{text};
-  return convert(detail::scan_folded(reader, text));
+  return scan_to_number(detail::scan_folded(reader, text));
 }
 
 }  // namespace
 
-double scan_to_number(const ScanResult& scan) noexcept { return convert(scan); }
+// Out of line: the conversions of the rarer texts share it.
+[[gnu::noinline]] double scan_to_number(const ScanResult& scan) noexcept { return convert(scan); }
 
 double scan_to_number_chain(const ScanResult& scan) noexcept {
   if (!scan.has_digits) return 0.0;
@@ -140,7 +144,8 @@ double to_number(const char* text) noexcept {
   switch (detail::scan_ascii(reader, s)) {
     case detail::AsciiStep::number: return convert_short(s.negative, s.n, s.x);
     case detail::AsciiStep::none: return 0.0;
-    case detail::AsciiStep::long_number: return convert_long(text);
+    case detail::AsciiStep::long_number:
+      return convert_long(s.p, s.n, s.x, s.before_point, s.negative, s.in_fraction);
     default: return convert_folded(text);
   }
 }

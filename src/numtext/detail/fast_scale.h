@@ -89,10 +89,11 @@ enum class FastScale { decided, whole, chain };
   const std::uint64_t zh = arith::mul_64x64(n << s, t.high).high();
   // Doubles are u = 2^(64 + cut) units of z apart, cut = 10 + top; r = z mod u is rh·2^64 + zl,
   // its half u/2 is half_h·2^64. With rh more than two away from half_h, what the product
-  // leaves out cannot change the decision: r > u/2 exactly when rh >= half_h.
+  // leaves out cannot change the decision: r > u/2 exactly when rh >= half_h. (rh has at most
+  // 11 bits: 32-bit arithmetic, for the 32-bit hosts.)
   const unsigned cut = 10 + static_cast<unsigned>(zh >> 63);
-  const std::uint64_t half_h = std::uint64_t{1} << (cut - 1);
-  const std::uint64_t rh = zh & ((std::uint64_t{1} << cut) - 1);
+  const std::uint32_t half_h = std::uint32_t{1} << (cut - 1);
+  const std::uint32_t rh = static_cast<std::uint32_t>(zh) & (2 * half_h - 1);
   if (rh - (half_h - 2) <= 2) [[unlikely]] return FastScale::whole;
   if (!detail::fast_scale_result(zh, rh >= half_h, cut, t.exponent, s, negative, out)) {
     return FastScale::chain;

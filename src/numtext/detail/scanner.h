@@ -323,8 +323,6 @@ template <class Text>
 template <class Text>
 [[gnu::always_inline]] inline AsciiStep ascii_fraction(Text& text, AsciiScan& s) noexcept {
   if (s.c != '.') return AsciiStep::go_on;
-  s.before_point = s.count;
-  s.in_fraction = true;
   s.c = text.at(++s.p);
   if (s.count == 0) {
     const char* const zeros = s.p;
@@ -354,7 +352,11 @@ template <class Text>
       s.c = text.at(s.p);
     }
     while (s.c - unsigned{'0'} < 10u) {
-      if (s.count == 19) return AsciiStep::long_number;
+      if (s.count == 19) {
+        s.before_point = 19 - static_cast<std::int32_t>(s.p - fraction);
+        s.in_fraction = true;
+        return AsciiStep::long_number;
+      }
       s.n = s.n * 10 + (s.c - unsigned{'0'});
       ++s.count;
       s.c = text.at(++s.p);
@@ -402,18 +404,21 @@ template <class Text>
   return ascii_finish(text, s);
 }
 
-// The folding scan from a 20th significant digit at s.p on, with what the single-byte scan has
-// read: the 19 digits as Digits::after_head, the counts before and after the point. So a long
-// number is still read once.
+// The folding scan from a 20th significant digit at p on, with what the single-byte scan has
+// read (an AsciiScan's fields): the 19 digits' value as Digits::after_head, the counts before
+// and after the point. So a long number is still read once. (Its own arguments, so that a
+// conversion can hand them over in registers.)
 template <class Text>
-[[gnu::noinline]] ScanResult hand_over(Text& text, AsciiScan s) noexcept {
+[[gnu::noinline]] ScanResult hand_over(Text& text, const char* p, std::uint64_t head,
+                                       std::int64_t x, std::int32_t before_point, bool negative,
+                                       bool in_fraction) noexcept {
   Partial partial;
-  partial.negative = s.negative;
-  partial.digits = Digits::after_head(s.n);
-  partial.before_point = static_cast<std::size_t>(s.before_point);
-  if (!s.in_fraction) return scan_integer_digits(text, s.p, partial, true);
-  partial.leading_zeros = static_cast<std::size_t>(-s.x);
-  return scan_fraction_digits(text, s.p, partial);
+  partial.negative = negative;
+  partial.digits = Digits::after_head(head);
+  partial.before_point = static_cast<std::size_t>(before_point);
+  if (!in_fraction) return scan_integer_digits(text, p, partial, true);
+  partial.leading_zeros = static_cast<std::size_t>(-x);
+  return scan_fraction_digits(text, p, partial);
 }
 
 template <class Text>
@@ -430,7 +435,8 @@ ScanResult scan(Text text, const char* start) noexcept {
       return r;
     }
     case AsciiStep::none: return ScanResult{};
-    case AsciiStep::long_number: return hand_over(text, s);
+    case AsciiStep::long_number:
+      return hand_over(text, s.p, s.n, s.x, s.before_point, s.negative, s.in_fraction);
     default: return scan_folded(text, start);
   }
 }
