@@ -1,6 +1,6 @@
 #pragma once
-// The texts that to_number is timed on, shared by the Google Benchmark program and the plain
-// timing program that runs under Wine (to_number_timing.cpp):
+// The texts that to_number is timed on, shared by the Google Benchmark program
+// (to_number_bench.cpp) and the plain timing program (timing.cpp), which also runs under Wine:
 //
 //   random_double_texts(): 10000 finite doubles of random bit patterns, each printed with "%.17g"
 //     ("-1.2345678901234567e-123");
