@@ -1,36 +1,25 @@
-// to_number against the C library's strtod and fast_float on the same shortest-round-trip texts
-// of random doubles, and to_number's cost per byte on long texts.
+// to_number against the C library's strtod and fast_float on the same texts, two sets of them
+// (bench/to_number_inputs.h): random doubles written with 17 digits and calculator-sized texts;
+// and to_number's cost per byte on long texts.
 #include <benchmark/benchmark.h>
 
 #include <fast_float/fast_float.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "numtext/to_number.h"
+#include "to_number_inputs.h"
 
 namespace {
 
-// 10000 finite doubles of random bit patterns, each printed with "%.17g".
-const std::vector<std::string>& random_texts() {
-  static const std::vector<std::string> texts = [] {
-    std::vector<std::string> out;
-    std::mt19937_64 random(20261222);
-    char buffer[64];
-    while (out.size() < 10000) {
-      const double v = std::bit_cast<double>(random());
-      if (v != v || v - v != 0.0) continue;  // NaN or infinity
-      std::snprintf(buffer, sizeof buffer, "%.17g", v);
-      out.emplace_back(buffer);
-    }
-    return out;
-  }();
-  return texts;
+const std::vector<std::string>& texts_of(int set) {
+  static const std::vector<std::string> random_doubles = quenvar_bench::random_double_texts();
+  static const std::vector<std::string> calculator = quenvar_bench::calculator_texts();
+  return set == 0 ? random_doubles : calculator;
 }
 
 std::int64_t total_bytes(const std::vector<std::string>& texts) {
@@ -39,28 +28,33 @@ std::int64_t total_bytes(const std::vector<std::string>& texts) {
   return n;
 }
 
-void BM_ToNumber_RandomDoubles(benchmark::State& state) {
-  const auto& texts = random_texts();
+// Each iteration converts the whole set; items_per_second is texts per second.
+void count(benchmark::State& state, const std::vector<std::string>& texts) {
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
+  state.SetBytesProcessed(state.iterations() * total_bytes(texts));
+}
+
+template <int Set>
+void BM_ToNumber(benchmark::State& state) {
+  const auto& texts = texts_of(Set);
   for (auto _ : state) {
     for (const auto& t : texts) benchmark::DoNotOptimize(numtext::to_number(t.c_str()));
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
-  state.SetBytesProcessed(state.iterations() * total_bytes(texts));
+  count(state, texts);
 }
-BENCHMARK(BM_ToNumber_RandomDoubles);
 
-void BM_Strtod_RandomDoubles(benchmark::State& state) {
-  const auto& texts = random_texts();
+template <int Set>
+void BM_Strtod(benchmark::State& state) {
+  const auto& texts = texts_of(Set);
   for (auto _ : state) {
     for (const auto& t : texts) benchmark::DoNotOptimize(std::strtod(t.c_str(), nullptr));
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
-  state.SetBytesProcessed(state.iterations() * total_bytes(texts));
+  count(state, texts);
 }
-BENCHMARK(BM_Strtod_RandomDoubles);
 
-void BM_FastFloat_RandomDoubles(benchmark::State& state) {
-  const auto& texts = random_texts();
+template <int Set>
+void BM_FastFloat(benchmark::State& state) {
+  const auto& texts = texts_of(Set);
   for (auto _ : state) {
     for (const auto& t : texts) {
       double v = 0;
@@ -68,10 +62,17 @@ void BM_FastFloat_RandomDoubles(benchmark::State& state) {
       benchmark::DoNotOptimize(v);
     }
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
-  state.SetBytesProcessed(state.iterations() * total_bytes(texts));
+  count(state, texts);
 }
-BENCHMARK(BM_FastFloat_RandomDoubles);
+
+// Random doubles: 10000 "%.17g" texts of random bit patterns.
+BENCHMARK(BM_ToNumber<0>)->Name("BM_ToNumber_RandomDoubles");
+BENCHMARK(BM_Strtod<0>)->Name("BM_Strtod_RandomDoubles");
+BENCHMARK(BM_FastFloat<0>)->Name("BM_FastFloat_RandomDoubles");
+// Calculator texts: amounts, days and rates in turn (bench/to_number_inputs.h).
+BENCHMARK(BM_ToNumber<1>)->Name("BM_ToNumber_CalculatorTexts");
+BENCHMARK(BM_Strtod<1>)->Name("BM_Strtod_CalculatorTexts");
+BENCHMARK(BM_FastFloat<1>)->Name("BM_FastFloat_CalculatorTexts");
 
 // A number of state.range(0) bytes: digits with a point in the middle, all of them read.
 void BM_ToNumber_LongText(benchmark::State& state) {

@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # The start-up benchmark: how long Quenvar.exe takes under Wine from its process start to its
-# window being visible, against the project's empty-window program (same frame, size and
-# message loop, nothing else). Not a test: ctest never runs it, and it sets no pass mark of its
-# own beyond printing whether Quenvar's median is within 1.2 times the empty program's.
+# window being visible, against the project's yardstick, a window of the same kind (the same
+# frame, size, message loop and manifest with common controls 6, one EDIT and one BUTTON in it,
+# nothing else): what every program with that manifest pays is in both. Not a test: ctest never
+# runs it, and it sets no pass mark of its own beyond printing whether Quenvar's median is within
+# 1.1 times the yardstick's.
 #
 #   scripts/bench-startup.sh [--runs N] [--warmup N] [--probe]
 #     --runs N     timed runs of each program (30); --warmup N  untimed rounds first (3)
-#     --probe      also times the probe: the empty window plus one of Quenvar.exe's start-up
-#                  steps at a time (OLE, shell32, the eleven controls, the manifest, the icon),
-#                  all of them, and all but shell32 and the icon
+#     --probe      also times the probe: the yardstick's window plus one of Quenvar.exe's further
+#                  start-up steps at a time (OLE, shell32, the nine other controls, the icon),
+#                  all of them, and all but shell32; and the window without the manifest
 #
-# Builds build/win32-bench (Windows cross build, QUENVAR_BENCH=ON), makes a Wine prefix of its own
-# under build/win32-bench/startup (1920 x 1080 virtual desktop, Chinese locale), starts a private
-# Xvfb and one persistent wineserver for the whole run, then times the two programs alternately
-# (A B A B ...) with the launcher, which runs inside the same prefix. Each run's figures are kept
-# in build/win32-bench/startup/runs.tsv. Ends only the Xvfb and the wineserver it started.
+# Builds build/win32-bench (Windows cross build, Release, QUENVAR_BENCH=ON), makes a Wine prefix
+# of its own under build/win32-bench/startup (1920 x 1080 virtual desktop, Chinese locale),
+# starts a private Xvfb and one persistent wineserver for the whole run, then times the programs
+# alternately (A B A B ...) with the launcher, which runs inside the same prefix. Each run's
+# figures are kept in build/win32-bench/startup/runs.tsv (run, program, ms), the table's in
+# summary.tsv (program, median_ms, min_ms, p90_ms, ratio, the ratio being the median's to the
+# yardstick's). Ends only the Xvfb and the wineserver it started.
 set -euo pipefail
 
 runs=30 warmup=3 probe=0
@@ -23,7 +27,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --warmup) warmup=$2; shift 2 ;;
     --probe) probe=1; shift ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench-startup.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -35,7 +39,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 build=$root/build/win32-bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
-      -DQUENVAR_BENCH=ON -DQUENVAR_TESTS=OFF >/dev/null
+      -DCMAKE_BUILD_TYPE=Release -DQUENVAR_BENCH=ON -DQUENVAR_TESTS=OFF >/dev/null
 targets=(Quenvar quenvar_empty_window quenvar_startup_launcher)
 [ "$probe" = 0 ] || targets+=(quenvar_startup_probe quenvar_startup_probe_res)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
@@ -46,17 +50,16 @@ launcher=$build/bench/startup/quenvar_startup_launcher.exe
 probe_plain=$build/bench/startup/quenvar_startup_probe.exe
 probe_res=$build/bench/startup/quenvar_startup_probe_res.exe
 
-# What is timed: a label, then the program and its arguments. Quenvar.exe and the empty window
+# What is timed: a label, then the program and its arguments. Quenvar.exe and the yardstick
 # always; with --probe, the probe's steps one at a time and all together.
-labels=("Quenvar.exe" "empty window")
+labels=("Quenvar.exe" "yardstick")
 commands=("$quenvar" "$empty")
 if [ "$probe" = 1 ]; then
-  labels+=("probe: nothing" "probe: ole" "probe: shell32" "probe: controls"
-           "probe: manifest" "probe: manifest+icon" "probe: manifest+controls"
-           "probe: manifest+controls visible" "probe: all" "probe: all but shell32, icon")
-  commands+=("$probe_plain" "$probe_plain ole" "$probe_plain shell32" "$probe_plain controls"
-             "$probe_res" "$probe_res icon" "$probe_res controls"
-             "$probe_res controls visible" "$probe_res ole shell32 controls icon" "$probe_res ole controls")
+  labels+=("probe: no manifest" "probe: manifest" "probe: + ole" "probe: + shell32"
+           "probe: + controls" "probe: + icon" "probe: all" "probe: all but shell32")
+  commands+=("$probe_plain" "$probe_res" "$probe_res ole" "$probe_res shell32"
+             "$probe_res controls" "$probe_res icon" "$probe_res ole shell32 controls icon"
+             "$probe_res ole controls icon")
 fi
 
 locale=zh_CN.UTF-8
@@ -127,7 +130,7 @@ for i in $(seq "$runs"); do
 done
 
 # ---- the table: median, minimum and 90th percentile (nearest rank) of each, and the ratio of each
-# to the empty window ----------------------------------------------------------------------------
+# to the yardstick ---------------------------------------------------------------------------------
 stats() {  # LABEL -> "median min p90"
   awk -F'\t' -v name="$1" 'NR > 1 && $2 == name { print $3 }' "$work/runs.tsv" | sort -g |
     awk '{ v[NR] = $1 }
@@ -136,16 +139,19 @@ stats() {  # LABEL -> "median min p90"
                r = int(0.9 * n); if (r < 0.9 * n) r++
                printf "%.1f %.1f %.1f\n", median, v[1], v[r] }'
 }
-read -r e_median e_min e_p90 < <(stats "empty window")
-printf '\n%-34s %9s %9s %9s   %s\n' "ms to visible window" median min p90 "ratio to empty (median, min, p90)"
+read -r e_median e_min e_p90 < <(stats "yardstick")
+printf 'program\tmedian_ms\tmin_ms\tp90_ms\tratio\n' > "$work/summary.tsv"
+printf '\n%-34s %9s %9s %9s   %s\n' "ms to visible window" median min p90 "ratio to yardstick (median, min, p90)"
 for k in "${!labels[@]}"; do
   read -r m n p < <(stats "${labels[$k]}")
   awk -v l="${labels[$k]}" -v m="$m" -v n="$n" -v p="$p" -v em="$e_median" -v en="$e_min" -v ep="$e_p90" \
     'BEGIN { printf "%-34s %9.1f %9.1f %9.1f   %.2f %.2f %.2f\n", l, m, n, p, m / em, n / en, p / ep }'
+  awk -v l="${labels[$k]}" -v m="$m" -v n="$n" -v p="$p" -v em="$e_median" \
+    'BEGIN { printf "%s\t%.1f\t%.1f\t%.1f\t%.3f\n", l, m, n, p, m / em }' >> "$work/summary.tsv"
 done
 read -r q_median _ _ < <(stats "Quenvar.exe")
 awk -v qm="$q_median" -v em="$e_median" -v runs="$runs" 'BEGIN {
-  printf "\ngoal: Quenvar.exe median within 1.2x of the empty window: %s (%.2fx, %d runs each)\n",
-         qm <= 1.2 * em ? "met" : "missed", qm / em, runs
+  printf "\ngoal: Quenvar.exe median within 1.1x of the yardstick: %s (%.2fx, %d runs each)\n",
+         qm <= 1.1 * em ? "met" : "missed", qm / em, runs
 }'
-echo "each run: $work/runs.tsv"
+echo "each run: $work/runs.tsv; the table: $work/summary.tsv"

@@ -1,11 +1,12 @@
-// The calculator's frame without its contents, shared by the start-up yardstick
+// The calculator's frame with the yardstick's two controls, shared by the start-up yardstick
 // (empty_window.cpp) and the probe (probe.cpp) so that both time exactly the same window:
 // a class with the program's class styles, cursor and button-face background; a top-level window
 // of the program's styles (fixed caption frame, system menu, minimize box) and outer size
-// (227 x 255), centred on the screen; and the message loop.
+// (227 x 255), centred on the screen; one EDIT and one BUTTON; and the message loop.
 //
 //   if (!startup_bench::register_class(instance, L"Name", &startup_bench::quit_on_destroy)) ...
 //   const HWND hwnd = startup_bench::create_frame(instance, L"Name");   // nullptr on failure
+//   if (!startup_bench::create_edit_and_button(hwnd, instance)) ...
 //   ShowWindow(hwnd, SW_SHOWNORMAL); UpdateWindow(hwnd);
 //   return startup_bench::run_message_loop();   // WM_QUIT's code, or 1 when GetMessage fails
 #ifndef QUENVAR_BENCH_STARTUP_FRAME_WINDOW_H
@@ -45,6 +46,25 @@ inline HWND create_frame(HINSTANCE instance, const wchar_t* class_name) noexcept
   const int top = (GetSystemMetrics(SM_CYSCREEN) - window_height) / 2;
   return CreateWindowExW(0, class_name, L"Quenvar", style, left, top, window_width, window_height,
                          nullptr, nullptr, instance, nullptr);
+}
+
+// The yardstick's two controls, at the places of Quenvar.exe's first edit box and its button, with
+// the DEFAULT_GUI_FONT: the first controls of common controls 6, which load their theme.
+inline bool create_edit_and_button(HWND parent, HINSTANCE instance) noexcept {
+  const HWND edit = CreateWindowExW(
+      WS_EX_CLIENTEDGE, L"EDIT", L"10000",
+      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_AUTOHSCROLL, 88, 16, 104, 24,
+      parent, nullptr, instance, nullptr);
+  const HWND button =
+      CreateWindowExW(0, L"BUTTON", L"Calculate",
+                      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_PUSHBUTTON, 16,
+                      176, 184, 24, parent, nullptr, instance, nullptr);
+  if (edit == nullptr || button == nullptr) return false;
+  // Borrowed: stock objects are never deleted.
+  const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
+  SendMessageW(edit, WM_SETFONT, font, FALSE);
+  SendMessageW(button, WM_SETFONT, font, FALSE);
+  return true;
 }
 
 inline int run_message_loop() noexcept {

@@ -1,17 +1,18 @@
-// A diagnostic companion of the empty-window program: the same window, plus whichever of
-// Quenvar.exe's start-up steps its command line names, so that the start-up benchmark can tell
-// what each step costs under Wine.
+// A diagnostic companion of the yardstick (empty_window.cpp): the same window with its EDIT and
+// BUTTON, plus whichever of Quenvar.exe's further start-up steps its command line names, so that
+// the start-up benchmark can tell what each step costs under Wine.
 //
-//   quenvar_startup_probe.exe [ole] [shell32] [controls [visible]] [icon]
+//   quenvar_startup_probe.exe [ole] [shell32] [controls] [icon]
 //     ole       OleInitialize before the window, OleUninitialize after the loop
-//     shell32   load shell32.dll (Quenvar.exe imports it for the website link)
-//     controls  five edit boxes, a button and five labels of a class of our own, with the
-//               DEFAULT_GUI_FONT, created hidden and shown before the window
-//     visible   the controls are created visible instead, with no showing pass of their own
+//     shell32   load shell32.dll (the library of the website link's request)
+//     controls  Quenvar.exe's nine other controls: four edit boxes and five labels of a class of
+//               our own, with the DEFAULT_GUI_FONT, created hidden and shown before the window
 //     icon      large and small "DEFAULT_ICON" from the resources, set with WM_SETICON
 //
-// Two builds: quenvar_startup_probe.exe has no resources; quenvar_startup_probe_res.exe carries
-// Quenvar.exe's resources (its manifest asks for common controls 6, and the icon group).
+// Two builds: quenvar_startup_probe.exe has no resources (no manifest: the controls are the
+// system's first ones, unthemed); quenvar_startup_probe_res.exe carries Quenvar.exe's resources
+// (its manifest asks for common controls 6, and the icon group), as the yardstick carries the
+// manifest.
 #include <windows.h>
 
 #include <cstring>
@@ -28,7 +29,6 @@ struct Steps {
   bool ole = false;
   bool shell32 = false;
   bool controls = false;
-  bool visible = false;
   bool icon = false;
 };
 
@@ -62,7 +62,7 @@ LRESULT CALLBACK label_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
   }
 }
 
-void create_controls(HWND parent, HINSTANCE instance, bool visible) noexcept {
+void create_controls(HWND parent, HINSTANCE instance) noexcept {
   struct Child {
     const wchar_t* window_class;
     const wchar_t* text;
@@ -70,16 +70,12 @@ void create_controls(HWND parent, HINSTANCE instance, bool visible) noexcept {
     DWORD ex_style;
     int left, top, width, height;
   };
-  const DWORD shown = visible ? DWORD{WS_VISIBLE} : DWORD{0};
-  const DWORD edit = WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | ES_AUTOHSCROLL | shown;
-  const DWORD label = WS_CHILD | WS_CLIPSIBLINGS | shown;
+  const DWORD edit = WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | ES_AUTOHSCROLL;
+  const DWORD label = WS_CHILD | WS_CLIPSIBLINGS;
   const Child children[] = {
-      {L"EDIT", L"10000", edit, WS_EX_CLIENTEDGE, 88, 16, 104, 24},
       {L"EDIT", L"7", edit, WS_EX_CLIENTEDGE, 88, 56, 104, 24},
       {L"EDIT", L"8", edit, WS_EX_CLIENTEDGE, 88, 96, 104, 24},
       {L"EDIT", L"", edit, WS_EX_CLIENTEDGE, 216, 304, 248, 112},
-      {L"BUTTON", L"Calculate", WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | BS_PUSHBUTTON | shown, 0,
-       16, 176, 184, 24},
       {L"EDIT", L"", edit, WS_EX_CLIENTEDGE, 88, 136, 104, 24},
       {label_class, L"Amount", label, WS_EX_TRANSPARENT, 8, 16, 48, 24},
       {label_class, L"Days", label, WS_EX_TRANSPARENT, 8, 56, 56, 24},
@@ -97,7 +93,6 @@ void create_controls(HWND parent, HINSTANCE instance, bool visible) noexcept {
                  FALSE);
     made[count++] = hwnd;
   }
-  if (visible) return;
   for (int i = 0; i < count; ++i) ShowWindow(made[i], SW_SHOWNA);
 }
 
@@ -106,7 +101,6 @@ int run(HINSTANCE instance, const char* command_line) noexcept {
   steps.ole = has_word(command_line, "ole");
   steps.shell32 = has_word(command_line, "shell32");
   steps.controls = has_word(command_line, "controls");
-  steps.visible = has_word(command_line, "visible");
   steps.icon = has_word(command_line, "icon");
 
   // Loaded by name rather than imported, so that a run without the step loads nothing of it;
@@ -138,7 +132,8 @@ int run(HINSTANCE instance, const char* command_line) noexcept {
     if (small != nullptr)
       SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
   }
-  if (steps.controls) create_controls(hwnd, instance, steps.visible);
+  if (!create_edit_and_button(hwnd, instance)) return 1;
+  if (steps.controls) create_controls(hwnd, instance);
   ShowWindow(hwnd, SW_SHOWNORMAL);
   UpdateWindow(hwnd);
 

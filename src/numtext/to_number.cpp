@@ -43,22 +43,71 @@ Extended80 exactly(const ScanResult& scan, std::int32_t& length) noexcept {
           static_cast<std::uint16_t>(high), low};
 }
 
-}  // namespace
-
-double scan_to_number(const ScanResult& scan) noexcept {
-#if defined(__SIZEOF_INT128__)
-  // Most texts: N below 2^64 and a moderate X, decided by one wide product where that is
-  // certain to give the chain's result (docs/design.md, "The wide-product shortcut").
-  if (scan.has_digits && scan.n_high == 0 && scan.n_low != 0 && scan.x >= fast_scale_min &&
-      scan.x <= fast_scale_max) {
-    double out;
-    if (fast_scale_to_double(scan.n_low, static_cast<std::int32_t>(scan.x), scan.negative, out)) {
-      return out;
-    }
-  }
-#endif
+// The chain for what the shortcut leaves: N (below 2^64) and X as the single-byte scan reads
+// them, the trailing zeros of N not yet moved into X.
+[[gnu::noinline]] double chain_of_short(bool negative, std::uint64_t n, std::int64_t x) noexcept {
+  if (n == 0) return negative ? -0.0 : 0.0;
+  detail::strip_trailing_zeros(n, x);
+  ScanResult scan;
+  scan.has_digits = true;
+  scan.negative = negative;
+  scan.n_low = n;
+  scan.x = x;
   return scan_to_number_chain(scan);
 }
+
+// The shortcut's whole product, then the chain.
+[[gnu::noinline]] double whole_of_short(bool negative, std::uint64_t n, std::int32_t x) noexcept {
+  double out;
+  if (detail::fast_scale_whole(n, x, negative, out)) return out;
+  return chain_of_short(negative, n, x);
+}
+
+// Steps 4 to 7 for N below 2^64, inline in each conversion so that N and X stay in registers
+// from the scan on, every rarer case a call at its end. N may keep trailing zeros: integers
+// below 2^53 are exact, most other texts (a moderate X) are decided by one wide product where
+// that is certain to give the chain's result (docs/design.md, "The wide-product shortcut"), the
+// rest by the chain.
+[[gnu::always_inline]] inline double convert_short(bool negative, std::uint64_t n,
+                                                   std::int64_t x) noexcept {
+  if (x == 0 && n < exact_integer_limit) {
+    const auto value = static_cast<double>(n);
+    return negative ? -value : value;
+  }
+  if (x < fast_scale_min || x > fast_scale_max) return chain_of_short(negative, n, x);
+  double out;
+  switch (fast_scale_upper(n, static_cast<std::int32_t>(x), negative, out)) {
+    case FastScale::decided: return out;
+    case FastScale::whole: return whole_of_short(negative, n, static_cast<std::int32_t>(x));
+    default: return chain_of_short(negative, n, x);
+  }
+}
+
+[[gnu::always_inline]] inline double convert(const ScanResult& scan) noexcept {
+  if (scan.has_digits && scan.n_high == 0 && scan.n_low != 0) {
+    return convert_short(scan.negative, scan.n_low, scan.x);
+  }
+  return scan_to_number_chain(scan);
+}
+
+// The C texts that the single-byte scan does not decide alone, out of its way: numbers with a
+// 20th significant digit at p (the folding scan goes on from there with what the single-byte
+// scan has read; detail::hand_over) and the texts for the folding scan.
+[[gnu::noinline]] double convert_long(const char* p, std::uint64_t head, std::int64_t x,
+                                      std::int32_t before_point, bool negative,
+                                      bool in_fraction) noexcept {
+  detail::CText reader{p};  // everything before p has been read
+  return scan_to_number(detail::hand_over(reader, p, head, x, before_point, negative, in_fraction));
+}
+[[gnu::noinline]] double convert_folded(const char* text) noexcept {
+  detail::CText reader{text};
+  return scan_to_number(detail::scan_folded(reader, text));
+}
+
+}  // namespace
+
+// Out of line: the conversions of the rarer texts share it.
+[[gnu::noinline]] double scan_to_number(const ScanResult& scan) noexcept { return convert(scan); }
 
 double scan_to_number_chain(const ScanResult& scan) noexcept {
   if (!scan.has_digits) return 0.0;
@@ -85,12 +134,20 @@ double scan_to_number_chain(const ScanResult& scan) noexcept {
   return ext_to_double(v);
 }
 
-double to_number(std::string_view text) noexcept { return scan_to_number(scan_number(text)); }
+double to_number(std::string_view text) noexcept { return convert(scan_number(text)); }
 
 // The scanner's C-text form, compiled here with the conversion: the usual call of the program.
 double to_number(const char* text) noexcept {
   if (text == nullptr) return 0.0;
-  return scan_to_number(detail::scan(detail::CText{text}, text));
+  detail::CText reader{text};
+  detail::AsciiScan s{text, reader.at(text)};
+  switch (detail::scan_ascii(reader, s)) {
+    case detail::AsciiStep::number: return convert_short(s.negative, s.n, s.x);
+    case detail::AsciiStep::none: return 0.0;
+    case detail::AsciiStep::long_number:
+      return convert_long(s.p, s.n, s.x, s.before_point, s.negative, s.in_fraction);
+    default: return convert_folded(text);
+  }
 }
 
 double to_number(std::uint8_t value) noexcept { return value; }

@@ -341,6 +341,51 @@ TEST(ExtendedAgainstX87, PowersOfTenWithDoubles) {
   }
 }
 
+// Quotients whose long division by 32-bit digits needs its corrections: divisors whose upper
+// half is small against the lower one (each digit's estimate then too large by one or two),
+// dividends next to the divisor and to its multiples, exact quotients, and every sign and
+// exponent range, denormal and overflowing results included.
+TEST(ExtendedAgainstX87, DivisionDigitCorrections) {
+  const X87ControlWord control;
+  static constexpr std::uint64_t kDivisors[] = {
+      0x8000000000000000, 0x8000000000000001, 0x80000000FFFFFFFF, 0x8000000100000000,
+      0x80000001FFFFFFFF, 0xFFFFFFFF00000000, 0xFFFFFFFF00000001, 0xFFFFFFFFFFFFFFFF,
+      0xC000000000000000, 0xAAAAAAAAAAAAAAAB, 0x8000000080000000, 0xFFFFFFFE00000001};
+  std::mt19937_64 random(2026);
+  const std::uint16_t exponents[][2] = {{0x3FFF, 0x3FFF}, {0x3FFF, 0x4005}, {0x0001, 0x3FFF},
+                                        {0x003F, 0x4000}, {0x7FFE, 0x3FFE}, {0x3FC0, 0x7F00}};
+  int failures = 0;
+  for (std::uint64_t d : kDivisors) {
+    const std::uint64_t r = random() | 0x8000000000000000;
+    const std::uint64_t dividends[] = {d,
+                                       d - 1,
+                                       d + 1,
+                                       0x8000000000000000,
+                                       0xFFFFFFFFFFFFFFFF,
+                                       d << 32 | d >> 32 | 0x8000000000000000,
+                                       (d >> 1) * 3 | 0x8000000000000000,
+                                       d - (d >> 32),
+                                       r,
+                                       r ^ 1};
+    for (std::uint64_t n : dividends) {
+      if ((n >> 63) == 0) continue;
+      for (const auto& e : exponents) {
+        for (unsigned signs = 0; signs < 4; ++signs) {
+          const X87Extended a{n, static_cast<std::uint16_t>(e[0] | ((signs & 1) << 15))};
+          const X87Extended b{d, static_cast<std::uint16_t>(e[1] | ((signs & 2) << 14))};
+          const long double expected = x87(Op::div, to_long(a), to_long(b));
+          if (calc::div(a, b) != from_long(expected) ||
+              bits(calc::to_double(calc::div(a, b))) != bits(x87_store(expected))) {
+            if (++failures > 10) return;
+            ADD_FAILURE() << std::hex << a.sign_exponent << ":" << n << " / " << b.sign_exponent
+                          << ":" << d;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(ExtendedAgainstX87, NaNOperands) {
   const X87ControlWord control;
   Operands operands(1);

@@ -1,8 +1,8 @@
 // The wide-product shortcut (numtext/detail/fast_scale.h) against the chain of Extended80 products:
-// on hosts with 128-bit integers every Number it decides must be the chain's, bit for bit; on
-// others it decides nothing and scan_to_number is the chain itself. Random (N, X) pairs across
-// the shortcut's range, N near powers of two and ten, and texts that lie next to the midpoints
-// between adjacent doubles, where a wrong margin would show first.
+// every Number it decides must be the chain's, bit for bit, on every host. Random (N, X) pairs
+// across the shortcut's range, N near powers of two and ten, and texts that lie next to the
+// midpoints between adjacent doubles, where a wrong margin would show first. (Its table's rows
+// are checked with number_to_text's, in number_to_text_digits_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <string>
 
-#include "arith/pow10.h"
 #include "numtext/detail/conversion.h"
 #include "numtext/detail/fast_scale.h"
 #include "numtext/scan.h"
@@ -67,43 +66,8 @@ void report(const char* what, const Tally& t) {
               static_cast<unsigned long long>(t.decided), static_cast<unsigned long long>(t.total));
 }
 
-TEST(FastScale, TableEntriesAreTheRoundedPowers) {
-  if (!numtext::has_fast_scale) GTEST_SKIP() << "no 128-bit arithmetic on this host";
-  for (std::int32_t q = numtext::fast_scale_min; q <= numtext::fast_scale_max; ++q) {
-    const arith::BinaryPow10 e = numtext::fast_scale_entry(q);
-    const arith::BinaryPow10 r = arith::rounded_pow10(q, 128);
-    ASSERT_EQ(e.high, r.high) << q;
-    ASSERT_EQ(e.low, r.low) << q;
-    ASSERT_EQ(e.exponent, r.exponent) << q;
-    ASSERT_NE(e.high >> 63, 0u) << q;
-  }
-#if defined(__SIZEOF_INT128__)
-  // Neighbours independently: 10 × entry(q), cut to 128 bits, is within two units of
-  // entry(q + 1) (each entry is off by half a unit at most; the cut loses less than one).
-  __extension__ typedef unsigned __int128 Wide;
-  for (std::int32_t q = numtext::fast_scale_min; q < numtext::fast_scale_max; ++q) {
-    const arith::BinaryPow10 a = numtext::fast_scale_entry(q);
-    const arith::BinaryPow10 b = numtext::fast_scale_entry(q + 1);
-    // 10·T as lo (bits 0..127) and hi (bits 128..131).
-    const Wide t = static_cast<Wide>(a.high) << 64 | a.low;
-    const Wide t8 = t << 3;
-    const Wide t2 = t << 1;
-    Wide lo = t8 + t2;
-    const auto hi = static_cast<unsigned>(t >> 125) + static_cast<unsigned>(t >> 127) +
-                    static_cast<unsigned>(lo < t8);
-    const int up = hi >= 8 ? 4 : 3;  // 10·T has 131 or 132 bits
-    lo = lo >> up | static_cast<Wide>(hi) << (128 - up);
-    ASSERT_EQ(b.exponent, a.exponent + up) << q;
-    const Wide bt = static_cast<Wide>(b.high) << 64 | b.low;
-    const Wide diff = bt > lo ? bt - lo : lo - bt;
-    ASSERT_LE(static_cast<std::uint64_t>(diff), 2u) << q;
-    ASSERT_EQ(static_cast<std::uint64_t>(diff >> 64), 0u) << q;
-  }
-#endif
-}
-
-// A few conversions with their exact bits, through the shortcut where the host has it and
-// beside its edges (outside the range of X, N of 2^64 and more).
+// A few conversions with their exact bits, through the shortcut and beside its edges (outside
+// the range of X, N of 2^64 and more).
 TEST(FastScale, KnownValues) {
   struct Case {
     const char* text;

@@ -129,6 +129,38 @@ constexpr Normalized normalize(X87Extended x) noexcept {
   return {x.significand << static_cast<unsigned>(shift), e - bias - 63 - shift};
 }
 
+// floor(u·2^64 / d) and the remainder, for u < d and d >= 2^63: long division in two 32-bit
+// digits (Knuth's algorithm D). Each digit's estimate, the two upper digits of what is left over
+// divided by d's upper half, is at most two too large when d is normalised (its top bit set),
+// and the loop brings it down by comparing with d's lower half. The estimate's division is of
+// 64 by 32 bits, one instruction or a short library call on every host.
+struct QuotientRemainder {
+  std::uint64_t quotient;
+  std::uint64_t remainder;
+};
+constexpr QuotientRemainder divide_shifted(std::uint64_t u, std::uint64_t d) noexcept {
+  constexpr std::uint64_t base = std::uint64_t{1} << 32;
+  const std::uint64_t d1 = d >> 32;
+  const std::uint64_t d0 = d & (base - 1);
+  // One digit of (top·2^32) / d for top < d (the numerator's next digit is 0), and what is left.
+  auto digit = [&](std::uint64_t top, std::uint64_t& rest) noexcept {
+    std::uint64_t q = top / d1;
+    std::uint64_t r = top - q * d1;
+    while (q >= base || q * d0 > (r << 32)) {
+      --q;
+      r += d1;
+      if (r >= base) break;
+    }
+    rest = (top << 32) - q * d;  // top·2^32 - q·d lies in [0, d): exact modulo 2^64
+    return q;
+  };
+  std::uint64_t middle = 0;
+  std::uint64_t last = 0;
+  const std::uint64_t high = digit(u, middle);
+  const std::uint64_t low = digit(middle, last);
+  return {high << 32 | low, last};
+}
+
 constexpr X87Extended pack(const Rounded& r) noexcept {
   if (r.infinite) return infinity(r.negative);
   if (r.sig == 0) return signed_zero(r.negative);
@@ -194,23 +226,16 @@ X87Extended div(X87Extended a, X87Extended b) noexcept {
   if (is_zero(b)) return is_zero(a) ? default_nan : infinity(neg);
   if (is_zero(a)) return signed_zero(neg);
   const Normalized x = normalize(a), y = normalize(b);
-  // Restoring division, one quotient bit a step: q = floor(x.sig × 2^65 / y.sig) has 65 or 66
-  // bits, enough for the 64 kept, the guard bit and (with the remainder) the sticky bit.
-  Uint128 q;
-  std::uint64_t r = x.sig;
-  bool r_top = false;  // the remainder's 65th bit
-  for (int step = 0; step < 66; ++step) {
-    if (step != 0) {
-      r_top = (r >> 63) != 0;
-      r <<= 1;
-    }
-    q <<= 1;
-    if (r_top || r >= y.sig) {
-      r -= y.sig;
-      q |= Uint128(1);
-    }
-  }
-  return pack(round_to({neg, q, r != 0, x.scale - y.scale - 65}, extended_format));
+  // q = floor(x.sig·2^64 / y.sig) when x.sig >= y.sig, else floor(x.sig·2^65 / y.sig): 65 bits
+  // either way, enough for the 64 kept and the guard bit, the remainder giving the sticky bit.
+  // q = 2^64 + floor(u·2^64 / y.sig) with u = x.sig - y.sig, or 2·x.sig - y.sig (below 2^64
+  // once y.sig is taken off), which lies below y.sig.
+  const bool below = x.sig < y.sig;
+  const std::uint64_t u = (below ? x.sig << 1 : x.sig) - y.sig;
+  const QuotientRemainder q = divide_shifted(u, y.sig);
+  return pack(round_to({neg, Uint128(1, q.quotient), q.remainder != 0,
+                        x.scale - y.scale - 64 - static_cast<std::int32_t>(below)},
+                       extended_format));
 }
 
 X87Extended add(X87Extended a, X87Extended b) noexcept {

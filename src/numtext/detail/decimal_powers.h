@@ -1,5 +1,6 @@
 #pragma once
-// Powers of ten as 128-bit binary approximations, for the fast path of decimal_digits.cpp.
+// Powers of ten as 128-bit binary approximations, for the fast path of decimal_digits.cpp and the
+// shortcut of text to number (numtext/detail/fast_scale.h).
 //
 // For every k from min_power_of_ten to max_power_of_ten, power_of_ten(k) = {high, low, exponent}
 // with T = high·2^64 + low in [2^127, 2^128) and
@@ -20,9 +21,10 @@
 
 namespace numtext {
 
-// The range that a double's 18-digit scaling can ask for: 10^-291 (scaling down the largest
-// doubles) to 10^341 (scaling up the smallest subnormal).
-inline constexpr int min_power_of_ten = -291;
+// The range that a double's 18-digit scaling can ask for, 10^-291 (scaling down the largest
+// doubles) to 10^341 (scaling up the smallest subnormal), and down to 10^-307, the least power
+// that the text-to-number shortcut scales by.
+inline constexpr int min_power_of_ten = -307;
 inline constexpr int max_power_of_ten = 341;
 inline constexpr int max_exact_power_of_ten = 55;
 

@@ -203,7 +203,7 @@ ScanResult finish_scan(Text& text, const char* p, FoldedChar c, const Partial& s
 
 // The significant digits after the point from p on, then the rest.
 template <class Text>
-ScanResult scan_fraction_digits(Text& text, const char* p, Partial& s) noexcept {
+[[gnu::noinline]] ScanResult scan_fraction_digits(Text& text, const char* p, Partial& s) noexcept {
   const RunEnd run = significant_digits<false>(text, p, s.digits, s.before_point);
   return finish_scan(text, run.p, run.c, s);
 }
@@ -211,7 +211,7 @@ ScanResult scan_fraction_digits(Text& text, const char* p, Partial& s) noexcept 
 // The significant digits before the point from p on, then the rest. `any_digit` tells whether
 // a zero was read before p.
 template <class Text>
-ScanResult scan_integer_digits(Text& text, const char* p, Partial& s, bool any_digit) noexcept {
+[[gnu::noinline]] ScanResult scan_integer_digits(Text& text, const char* p, Partial& s, bool any_digit) noexcept {
   FoldedChar c = text.read(p);
   if (is_digit(c.byte)) {
     any_digit = true;
@@ -238,7 +238,7 @@ ScanResult scan_integer_digits(Text& text, const char* p, Partial& s, bool any_d
 
 // The whole scan, through the folding table: any text.
 template <class Text>
-ScanResult scan_folded(Text& text, const char* p) noexcept {
+[[gnu::noinline]] ScanResult scan_folded(Text& text, const char* p) noexcept {
   Partial s;
   FoldedChar c = text.read(p);
   while (is_space(c.byte)) {
@@ -262,61 +262,55 @@ ScanResult scan_folded(Text& text, const char* p) noexcept {
 // ---- The single-byte scan ----------------------------------------------------------------
 
 // The single-byte scan as it goes: the digits' value N so far, their count, the exponent X of
-// the digits after the point (leading zeros there included). `c` is the byte at `p`.
+// the digits after the point (leading zeros there included; until the scan has passed them,
+// only the zeros). `c` is the byte at `p`. When the scan stops at a 20th significant digit,
+// `before_point` counts the digits before the point and `in_fraction` tells whether p is past
+// it.
 struct AsciiScan {
   const char* p;
   unsigned c;
   bool negative = false;
   bool any_digit = false;
+  bool in_fraction = false;
   std::uint64_t n = 0;
   std::int32_t count = 0;  // significant digits
+  std::int32_t before_point = 0;
   std::int64_t x = 0;
 };
 
-// What a part of the single-byte scan leaves: the scan goes on, the result is decided (in `r`),
-// or the folding scan must read the text from its start.
-enum class AsciiStep { go_on, decided, give_up };
+// What a part of the single-byte scan leaves: the scan goes on; the text is a number of at most
+// 19 significant digits, its N (0 when every digit is 0) and X in the AsciiScan; the text has no
+// number; the text's number has a 20th significant digit at s.p, where the folding scan takes
+// over (hand_over); or the folding scan must read the text from its start.
+enum class AsciiStep { go_on, number, none, long_number, give_up };
 
 // White space, the sign and leading zeros.
 template <class Text>
-void ascii_prefix(Text& text, AsciiScan& s) noexcept {
+[[gnu::always_inline]] inline void ascii_prefix(Text& text, AsciiScan& s) noexcept {
   while (is_space(static_cast<unsigned char>(s.c))) s.c = text.at(++s.p);
-  // Signs without branches: either sign is about as likely as none.
-  s.negative = s.c == '-';
-  s.p += static_cast<unsigned>(s.negative) | static_cast<unsigned>(s.c == '+');
-  s.c = text.at(s.p);
+  // A branch for the sign: most texts have none, and a sign taken without one would make the
+  // digits wait for the byte after it to be loaded again.
+  if (s.c == '-' || s.c == '+') {
+    s.negative = s.c == '-';
+    s.c = text.at(++s.p);
+  }
   while (s.c == '0') {
     s.any_digit = true;
     s.c = text.at(++s.p);
   }
 }
 
-// The digits before the point. At a 20th the folding scan takes over.
+// The digits before the point, a byte at a time (the first 19 of a long run cost little beside
+// the rest, which the folding scan reads eight at a time).
 template <class Text>
-AsciiStep ascii_integer(Text& text, AsciiScan& s, ScanResult& r) noexcept {
+[[gnu::always_inline]] inline AsciiStep ascii_integer(Text& text, AsciiScan& s) noexcept {
   const char* const first = s.p;
-  // A long run of digits is most likely over 19 of them: eight at a time, to get there soon.
-  if (eight_at_once && s.c - unsigned{'0'} < 10u && text.has(s.p, 16)) {
-    const std::uint64_t v = load8(s.p);
-    if (all_digits(v)) {
-      s.n = value_of_eight(v);
-      s.p += 8;
-      const std::uint64_t w = load8(s.p);
-      if (all_digits(w)) {
-        s.n = s.n * 100000000 + value_of_eight(w);
-        s.p += 8;
-      }
-      s.c = text.at(s.p);
-    }
-  }
+  const char* const twentieth = first + 19;
   while (s.c - unsigned{'0'} < 10u) {
-    if (s.p - first == 19) {
-      Partial partial;
-      partial.negative = s.negative;
-      partial.digits = Digits::after_head(s.n);
-      partial.before_point = 19;
-      r = scan_integer_digits(text, s.p, partial, true);
-      return AsciiStep::decided;
+    if (s.p == twentieth) {
+      s.count = 19;
+      s.before_point = 19;
+      return AsciiStep::long_number;
     }
     s.n = s.n * 10 + (s.c - unsigned{'0'});
     s.c = text.at(++s.p);
@@ -325,12 +319,10 @@ AsciiStep ascii_integer(Text& text, AsciiScan& s, ScanResult& r) noexcept {
   return AsciiStep::go_on;
 }
 
-// The point and the digits after it, if there is one. At a 20th significant digit the folding
-// scan takes over.
+// The point and the digits after it, if there is one.
 template <class Text>
-AsciiStep ascii_fraction(Text& text, AsciiScan& s, ScanResult& r) noexcept {
+[[gnu::always_inline]] inline AsciiStep ascii_fraction(Text& text, AsciiScan& s) noexcept {
   if (s.c != '.') return AsciiStep::go_on;
-  const std::int32_t before_point = s.count;
   s.c = text.at(++s.p);
   if (s.count == 0) {
     const char* const zeros = s.p;
@@ -339,44 +331,47 @@ AsciiStep ascii_fraction(Text& text, AsciiScan& s, ScanResult& r) noexcept {
     s.x = zeros - s.p;
   }
   const char* const fraction = s.p;
-  if (eight_at_once) {
-    while (s.count <= 11 && text.has(s.p, 8)) {
-      const std::uint64_t v = load8(s.p);
-      if (!all_digits(v)) break;
-      s.n = s.n * 100000000 + value_of_eight(v);
-      s.count += 8;
-      s.p += 8;
-    }
-    s.c = text.at(s.p);
-  }
-  while (s.c - unsigned{'0'} < 10u) {
-    if (s.count == 19) {
-      Partial partial;
-      partial.negative = s.negative;
-      partial.digits = Digits::after_head(s.n);
-      partial.before_point = static_cast<std::size_t>(before_point);
-      partial.leading_zeros = static_cast<std::size_t>(-s.x);
-      r = scan_fraction_digits(text, s.p, partial);
-      return AsciiStep::decided;
-    }
+  // The usual decimals are few: a byte at a time for the first four (or up to the 19th digit),
+  // then eight at a time.
+  const std::int32_t room = 19 - s.count;
+  const char* const bytewise_end = s.p + (room < 4 ? room : 4);
+  while (s.c - unsigned{'0'} < 10u && s.p != bytewise_end) {
     s.n = s.n * 10 + (s.c - unsigned{'0'});
-    ++s.count;
     s.c = text.at(++s.p);
+  }
+  s.count += static_cast<std::int32_t>(s.p - fraction);
+  if (s.c - unsigned{'0'} < 10u) {
+    if (eight_at_once) {
+      while (s.count <= 11 && text.has(s.p, 8)) {
+        const std::uint64_t v = load8(s.p);
+        if (!all_digits(v)) break;
+        s.n = s.n * 100000000 + value_of_eight(v);
+        s.count += 8;
+        s.p += 8;
+      }
+      s.c = text.at(s.p);
+    }
+    while (s.c - unsigned{'0'} < 10u) {
+      if (s.count == 19) {
+        s.before_point = 19 - static_cast<std::int32_t>(s.p - fraction);
+        s.in_fraction = true;
+        return AsciiStep::long_number;
+      }
+      s.n = s.n * 10 + (s.c - unsigned{'0'});
+      ++s.count;
+      s.c = text.at(++s.p);
+    }
   }
   s.x -= s.p - fraction;
   return AsciiStep::go_on;
 }
 
 // The exponent and the result: as scan_folded would decide it, X the exponent's value less the
-// digits after the point, trailing zeros of N moved into X.
+// digits after the point; the trailing zeros of N are left where they are.
 template <class Text>
-AsciiStep ascii_finish(Text& text, AsciiScan& s, ScanResult& r) noexcept {
+[[gnu::always_inline]] inline AsciiStep ascii_finish(Text& text, AsciiScan& s) noexcept {
   if (s.c >= 0x80) return AsciiStep::give_up;
-  if (s.count != 0) s.any_digit = true;
-  if (!s.any_digit) {
-    r = ScanResult{};
-    return AsciiStep::decided;
-  }
+  if (s.count == 0 && !s.any_digit) return AsciiStep::none;
   std::int32_t exponent = 0;
   if (is_exponent_letter(s.c)) {
     const Exponent e = read_exponent(s.p + 1, [&](const char* q) {
@@ -385,34 +380,65 @@ AsciiStep ascii_finish(Text& text, AsciiScan& s, ScanResult& r) noexcept {
     if (e.stop.byte >= 0x80 && !e.held()) return AsciiStep::give_up;
     exponent = e.value;
   }
-  r.has_digits = true;  // r is still the default result here
-  r.negative = s.negative;
-  if (s.n == 0) return AsciiStep::decided;  // all zeros: N = 0 keeps the sign
-  while (s.n % 10 == 0) {
-    s.n /= 10;
-    ++s.x;
-  }
-  r.n_low = s.n;
-  r.x = s.x + exponent;
-  return AsciiStep::decided;
+  s.x += exponent;
+  return AsciiStep::number;
 }
 
-// The single-byte scan from p into r, which comes in as the default result; false when it gives
-// up.
+// Trailing zeros of N moved into X: the scan result's form of a number that the single-byte
+// scan leaves. N == 0 keeps X (which then means nothing).
+inline void strip_trailing_zeros(std::uint64_t& n, std::int64_t& x) noexcept {
+  if (n == 0) return;
+  while (n % 10 == 0) {
+    n /= 10;
+    ++x;
+  }
+}
+
+// The single-byte scan of s, which comes in at the text's start: a number of at most 19
+// significant digits (N = s.n, X = s.x), no number, a long number for hand_over, or give_up.
 template <class Text>
-bool scan_ascii(Text& text, const char* p, ScanResult& r) noexcept {
-  AsciiScan s{p, text.at(p)};
+[[gnu::always_inline]] inline AsciiStep scan_ascii(Text& text, AsciiScan& s) noexcept {
   ascii_prefix(text, s);
-  if (ascii_integer(text, s, r) == AsciiStep::decided) return true;
-  if (ascii_fraction(text, s, r) == AsciiStep::decided) return true;
-  return ascii_finish(text, s, r) == AsciiStep::decided;
+  if (ascii_integer(text, s) == AsciiStep::long_number) return AsciiStep::long_number;
+  if (ascii_fraction(text, s) == AsciiStep::long_number) return AsciiStep::long_number;
+  return ascii_finish(text, s);
+}
+
+// The folding scan from a 20th significant digit at p on, with what the single-byte scan has
+// read (an AsciiScan's fields): the 19 digits' value as Digits::after_head, the counts before
+// and after the point. So a long number is still read once. (Its own arguments, so that a
+// conversion can hand them over in registers.)
+template <class Text>
+[[gnu::noinline]] ScanResult hand_over(Text& text, const char* p, std::uint64_t head,
+                                       std::int64_t x, std::int32_t before_point, bool negative,
+                                       bool in_fraction) noexcept {
+  Partial partial;
+  partial.negative = negative;
+  partial.digits = Digits::after_head(head);
+  partial.before_point = static_cast<std::size_t>(before_point);
+  if (!in_fraction) return scan_integer_digits(text, p, partial, true);
+  partial.leading_zeros = static_cast<std::size_t>(-x);
+  return scan_fraction_digits(text, p, partial);
 }
 
 template <class Text>
 ScanResult scan(Text text, const char* start) noexcept {
-  ScanResult r;
-  if (scan_ascii(text, start, r)) return r;
-  return scan_folded(text, start);
+  AsciiScan s{start, text.at(start)};
+  switch (scan_ascii(text, s)) {
+    case AsciiStep::number: {
+      strip_trailing_zeros(s.n, s.x);
+      ScanResult r;
+      r.has_digits = true;
+      r.negative = s.negative;
+      r.n_low = s.n;
+      r.x = s.n == 0 ? 0 : s.x;
+      return r;
+    }
+    case AsciiStep::none: return ScanResult{};
+    case AsciiStep::long_number:
+      return hand_over(text, s.p, s.n, s.x, s.before_point, s.negative, s.in_fraction);
+    default: return scan_folded(text, start);
+  }
 }
 
 }  // namespace

@@ -38,10 +38,22 @@ struct BoundedText {
 };
 
 // Bytes are read one at a time up to the zero byte, and loaded several at once only inside the
-// part already measured.
+// part already measured, which grows a block at a time. Where the C library's strnlen reads a
+// byte at a time itself (the mingw-w64 runtime's does), the first bytes are measured here, as
+// far as asked: the usual numbers end soon, and the call would cost more than they do. glibc's
+// reads a vector at a time.
 struct CText {
   static constexpr std::size_t block = 16 * 1024;  // well inside the first-level cache
+#if defined(__GLIBC__)
+  static constexpr std::size_t bytewise = 0;
+#else
+  static constexpr std::size_t bytewise = 32;
+#endif
+
+  explicit CText(const char* start) noexcept : measured(start) {}
+
   const char* measured;  // no zero byte before it; itself the zero byte or not yet looked at
+  std::size_t bytewise_left = bytewise;
 
   FoldedChar read(const char* p) const noexcept {
     const auto b = static_cast<unsigned char>(*p);
@@ -53,7 +65,12 @@ struct CText {
   bool has(const char* p, std::ptrdiff_t count) noexcept {
     while (measured - p < count) {
       if (*measured == '\0') return false;
-      measured += strnlen(measured, block);
+      if (bytewise_left != 0) {
+        --bytewise_left;
+        ++measured;
+      } else {
+        measured += strnlen(measured, block);
+      }
     }
     return true;
   }

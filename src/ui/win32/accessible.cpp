@@ -9,6 +9,7 @@
 #include "ui/win32/encoding.h"
 #include "ui/win32/heap.h"
 #include "ui/win32/program.h"
+#include "ui/win32/system_library.h"
 
 namespace ui::win32 {
 
@@ -28,30 +29,6 @@ struct Library {
   LresultFromObjectFn lresult_from_object = nullptr;
   SysAllocStringLenFn alloc_string = nullptr;
 };
-
-template <class Function>
-Function function_of(HMODULE module, const char* name) noexcept {
-  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
-// A DLL of the system folder and nowhere else, as the process's DLL search is restricted to
-// (ui/win32/program.h). Without the search flags (a system that lacks the update that brought
-// them) the full path in the system folder is loaded, its own DLLs looked up beside it first.
-HMODULE load_system_library(const wchar_t* name) noexcept {
-  if (HMODULE module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
-  if (GetLastError() != ERROR_INVALID_PARAMETER) return nullptr;
-  wchar_t path[MAX_PATH];
-  const UINT folder = GetSystemDirectoryW(path, MAX_PATH);
-  std::size_t at = folder;
-  if (folder == 0 || folder >= MAX_PATH) return nullptr;
-  path[at++] = L'\\';
-  for (; *name != L'\0'; ++name) {
-    if (at + 1 >= MAX_PATH) return nullptr;
-    path[at++] = *name;
-  }
-  path[at] = L'\0';
-  return LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-}
 
 // Window procedures run on the thread of their window, so only the user-interface thread comes
 // here. The modules are never freed (see the header).

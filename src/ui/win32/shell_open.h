@@ -10,7 +10,9 @@ namespace ui {
 namespace win32 {
 
 // ShellExecuteW(owner, "open", address, no parameters, no folder, SW_SHOWNORMAL); the result
-// is discarded. `owner` is borrowed and may be null.
+// is discarded. `owner` is borrowed and may be null. shell32.dll is loaded from the system folder
+// on the first request (ui/win32/system_library.h), never at start-up; where it cannot be had,
+// no request is made.
 void shell_open(HWND owner, const wchar_t* address) noexcept;
 
 }  // namespace win32

@@ -6,7 +6,8 @@
 //     quenvar_e2e_driver link <Quenvar.exe> <case> <address> <recorder.exe> <log folder>
 //
 // <case> is one of
-//     press       one press makes one request for <address>, and a second one another
+//     press       one press makes one request for <address>, and a second one another;
+//                 shell32.dll is loaded by the first, from the system folder, not before
 //     modifiers   a press with Ctrl, Shift or Alt held makes one request each
 //     double      a double-click makes one request; two presses further apart make two
 //     ignored     a right click, and a left press elsewhere released over the label, make none
@@ -26,6 +27,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cwctype>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -251,14 +254,41 @@ void expect_calculation(LinkSession& s, const std::string& after) {
                          content_of(s.form().result()));
 }
 
+std::wstring lower(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+  return text;
+}
+
+// The path of shell32.dll in the program's modules, or nothing when it is not loaded.
+std::optional<std::wstring> shell32_in(LinkSession& s) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(s.app().window(), &process);
+  const auto modules = modules_of(process);
+  if (modules.empty()) s.report().abort("no module list of the program's process");
+  for (const std::wstring& path : modules) {
+    if (lower(path.substr(path.find_last_of(L"\\/") + 1)) == L"shell32.dll") return path;
+  }
+  return std::nullopt;
+}
+
 // ---- the cases --------------------------------------------------------------------------------
 
 void press_case(LinkSession& s) {
   Report& r = s.report();
+  r.step("before the first press");
+  const auto before = shell32_in(s);
+  r.check(!before, "shell32.dll in the program before the first press", "not loaded",
+          before ? utf8(*before) : "");
   r.step("one press on 更多软件");
   r.expect_text("caption of the label pressed", L"更多软件", caption_of(s.label()));
   s.click_label();
   s.expect_records(1, "one press");
+  const auto after = shell32_in(s);
+  wchar_t system[MAX_PATH] = L"";
+  GetSystemDirectoryW(system, MAX_PATH);
+  const std::wstring expected = lower(std::wstring(system) + L"\\shell32.dll");
+  r.check(after && lower(*after) == expected, "shell32.dll in the program after the press",
+          utf8(expected), after ? utf8(*after) : "not loaded");
   r.step("the label takes the next press as well");
   s.front();
   s.click_label();
