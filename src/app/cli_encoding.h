@@ -14,7 +14,8 @@
 //   Conversion::invalid_input: lead byte at the end
 //
 // The output string is replaced, not appended to; after a failure it holds nothing useful.
-// Embedded NUL bytes convert like any other character.
+// Embedded NUL bytes convert like any other character. ASCII, on which the two encodings agree,
+// is copied as it stands (the converter is only asked whether it is there).
 //
 // Utf8ToGbk is utf8_to_gbk fed piece by piece, for texts too long to be held: the pieces may be
 // cut anywhere, inside a character too, and the GBK bytes go to a sink as they are converted, a
@@ -30,6 +31,8 @@
 //   stream.finish();                                 // Conversion::ok, collect.gbk == "\xA3\xB1"
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -45,6 +48,28 @@ enum class Conversion {
 // True when `bytes` is well-formed UTF-8: shortest forms only, no surrogates (U+D800..U+DFFF),
 // nothing above U+10FFFF. "" is well-formed.
 [[nodiscard]] bool is_valid_utf8(std::string_view bytes) noexcept;
+
+// The length of the longest beginning of `bytes` that is ASCII (bytes below 0x80), read eight
+// bytes at a time. UTF-8 and GBK agree on ASCII, so such bytes need no conversion either way:
+// ascii_length("12.5\xA3\xB1") is 4.
+[[nodiscard]] inline std::size_t ascii_length(std::string_view bytes) noexcept {
+  constexpr std::uint64_t high_bits = 0x8080808080808080u;
+  const char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+  const char* p = begin;
+  for (; end - p >= 32; p += 32) {  // four words at once: the long runs
+    std::uint64_t w[4];
+    std::memcpy(w, p, sizeof w);
+    if (((w[0] | w[1] | w[2] | w[3]) & high_bits) != 0) break;
+  }
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if ((w & high_bits) != 0) break;
+  }
+  while (p != end && static_cast<unsigned char>(*p) < 0x80) ++p;
+  return static_cast<std::size_t>(p - begin);
+}
 
 [[nodiscard]] Conversion utf8_to_gbk(std::string_view utf8, std::string& gbk);
 [[nodiscard]] Conversion gbk_to_utf8(std::string_view gbk, std::string& utf8);
@@ -67,7 +92,17 @@ class Utf8ToGbk {
   // The next bytes of the text. After the first fault nothing more goes to the sink, but the
   // rest is still checked: bad UTF-8 anywhere makes the text invalid_input, even after a
   // character that GBK lacks.
-  void feed(std::string_view utf8);
+  void feed(std::string_view utf8) {
+    // The usual piece, a short one of ASCII with no character cut before it, at once.
+    if (carried_ == 0 && fault_ == Conversion::ok && utf8.size() <= block &&
+        ascii_length(utf8) == utf8.size()) {
+      if (utf8.empty()) return;
+      fault_ = ascii_fault();
+      if (fault_ == Conversion::ok) sink_.put(utf8);
+      return;
+    }
+    feed_pieces(utf8);
+  }
 
   // The result for the whole text. A sequence cut short by the end of the text is invalid.
   // The stream then starts again with an empty text.
@@ -77,6 +112,8 @@ class Utf8ToGbk {
   static constexpr std::size_t block = 4096;
 
  private:
+  static Conversion ascii_fault() noexcept;   // ok when the converter would take ASCII
+  void feed_pieces(std::string_view utf8);    // feed() in blocks, through the converter
   void begin() noexcept;                      // the converter ready for a new text
   void convert(std::size_t length);  // work_[0, length): whole, well-formed characters
 
