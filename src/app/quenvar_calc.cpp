@@ -18,6 +18,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -211,9 +212,12 @@ std::uint64_t current_line = 0;
 // The lines' work, whose gathered output the report of memory that runs out writes first.
 cli::Batch* batch_in_use = nullptr;
 
+// A terminal: on Windows a console (the null device is a character device too, which _isatty
+// would count), elsewhere a tty.
 bool is_terminal(std::FILE* stream) noexcept {
 #ifdef _WIN32
-  return _isatty(_fileno(stream)) != 0;
+  DWORD mode = 0;
+  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
 #else
   return isatty(fileno(stream)) != 0;
 #endif
