@@ -63,7 +63,9 @@ class TextField final : public Utf8ToGbk::Sink {
       nul_ = true;
       return;
     }
-    if (gbk_) {
+    // ASCII is its own GBK (cli::ascii_length): taken at once where the converter would pass
+    // it on unchanged.
+    if (gbk_ || (converter_.passes_ascii() && ascii_length(bytes) == bytes.size())) {
       put(bytes);
     } else {
       converter_.feed(bytes);

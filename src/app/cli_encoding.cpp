@@ -93,7 +93,7 @@ void Utf8ToGbk::feed_pieces(std::string_view utf8) {
       // as converted text does; the rest of the piece goes on through the converter.
       const std::size_t ascii = ascii_length(utf8);
       if (ascii != 0) {
-        if (fault_ == Conversion::ok) fault_ = ascii_fault();
+        if (fault_ == Conversion::ok) fault_ = ascii_;
         for (std::size_t at = 0; fault_ == Conversion::ok && at < ascii; at += block)
           sink_.put(utf8.substr(at, ascii - at < block ? ascii - at : block));
         utf8.remove_prefix(ascii);
@@ -314,7 +314,7 @@ void Utf8ToGbk::convert(std::size_t length) {
 Conversion Utf8ToGbk::finish() {
   if (!invalid_ && carried_ == 0 && fault_ == Conversion::ok) {
     // A text that never reached the converter (ASCII, or nothing) leaves no state to end.
-    fault_ = begun_ ? to_gbk().end_block(out_.data(), out_.size(), sink_) : ascii_fault();
+    fault_ = begun_ ? to_gbk().end_block(out_.data(), out_.size(), sink_) : ascii_;
   }
   Conversion result = fault_;
   if (invalid_ || carried_ != 0) result = Conversion::invalid_input;

@@ -67,6 +67,22 @@ enum class Conversion {
     std::memcpy(&w, p, sizeof w);
     if ((w & high_bits) != 0) break;
   }
+  // The last bytes (fewer than eight) in two loads that may overlap, the usual case of a short
+  // text; the first byte above 0x7F among them is found one byte at a time.
+  const auto left = static_cast<std::size_t>(end - p);
+  if (left >= 8) {
+    // The word loop stopped at a byte above 0x7F: found below.
+  } else if (left >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, end - 4, 4);
+    if (((a | b) & 0x80808080u) == 0) return bytes.size();
+  } else if (left >= 2) {
+    std::uint16_t a, b;
+    std::memcpy(&a, p, 2);
+    std::memcpy(&b, end - 2, 2);
+    if (((a | b) & 0x8080u) == 0) return bytes.size();
+  }
   while (p != end && static_cast<unsigned char>(*p) < 0x80) ++p;
   return static_cast<std::size_t>(p - begin);
 }
@@ -85,7 +101,7 @@ class Utf8ToGbk {
   };
 
   // The sink is borrowed; it must outlive the stream.
-  explicit Utf8ToGbk(Sink& sink) noexcept : sink_(sink) {}
+  explicit Utf8ToGbk(Sink& sink) noexcept : sink_(sink), ascii_(ascii_fault()) {}
   Utf8ToGbk(const Utf8ToGbk&) = delete;
   Utf8ToGbk& operator=(const Utf8ToGbk&) = delete;
 
@@ -94,14 +110,20 @@ class Utf8ToGbk {
   // character that GBK lacks.
   void feed(std::string_view utf8) {
     // The usual piece, a short one of ASCII with no character cut before it, at once.
-    if (carried_ == 0 && fault_ == Conversion::ok && utf8.size() <= block &&
-        ascii_length(utf8) == utf8.size()) {
-      if (utf8.empty()) return;
-      fault_ = ascii_fault();
-      if (fault_ == Conversion::ok) sink_.put(utf8);
+    if (carried_ == 0 && utf8.size() <= block && ascii_length(utf8) == utf8.size()) {
+      if (fault_ == Conversion::ok && !utf8.empty()) fault_ = ascii_;
+      if (fault_ == Conversion::ok && !utf8.empty()) sink_.put(utf8);
       return;
     }
     feed_pieces(utf8);
+  }
+
+  // Whether the text's next bytes, when all of them are ASCII, would go to the sink as they
+  // stand: no character is cut before them, no fault has come, and the system's converter takes
+  // ASCII. A caller that holds such bytes may then take them itself instead of feeding them; it
+  // feeds them otherwise.
+  [[nodiscard]] bool passes_ascii() const noexcept {
+    return carried_ == 0 && fault_ == Conversion::ok && ascii_ == Conversion::ok;
   }
 
   // The result for the whole text. A sequence cut short by the end of the text is invalid.
@@ -118,6 +140,7 @@ class Utf8ToGbk {
   void convert(std::size_t length);  // work_[0, length): whole, well-formed characters
 
   Sink& sink_;
+  const Conversion ascii_;  // ascii_fault(), asked once
   bool begun_ = false;      // begin() has run for this text
   bool invalid_ = false;    // not UTF-8
   Conversion fault_ = Conversion::ok;  // what the converter reported first
