@@ -11,8 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
+
+#ifndef __wasi__
+#include <thread>
+#endif
 
 namespace {
 
@@ -71,7 +74,9 @@ TEST(TextHeap, ReusedBlocksLeaveTheLiveTextsAlone) {
   for (const Live& l : live) numtext::release_text(l.text);
 }
 
-// A text made on one thread and given back on another, with threads that end holding blocks.
+// A text made on one thread and given back on another, with threads that end holding blocks
+// (where there are threads: not under WASI).
+#ifndef __wasi__
 TEST(TextHeap, TextsMoveBetweenThreads) {
   std::vector<char*> made;
   std::thread maker([&made] {
@@ -88,6 +93,7 @@ TEST(TextHeap, TextsMoveBetweenThreads) {
   EXPECT_TRUE(holds(after, 20, 'z'));
   numtext::release_text(after);
 }
+#endif
 
 #if defined(GTEST_HAS_DEATH_TEST) && GTEST_HAS_DEATH_TEST
 [[noreturn]] void report_and_exit(std::size_t bytes) {
