@@ -134,15 +134,15 @@ class Utf8ToGbk {
   static constexpr std::size_t block = 4096;
 
  private:
-  static Conversion ascii_fault() noexcept;   // ok when the converter would take ASCII
-  void feed_pieces(std::string_view utf8);    // feed() in blocks, through the converter
-  void begin() noexcept;                      // the converter ready for a new text
-  void convert(std::size_t length);  // work_[0, length): whole, well-formed characters
+  static Conversion ascii_fault() noexcept;  // ok when the converter would take ASCII
+  void feed_pieces(std::string_view utf8);   // feed() in blocks, through the converter
+  void begin() noexcept;                     // the converter ready for a new text
+  void convert(std::size_t length);          // work_[0, length): whole, well-formed characters
 
   Sink& sink_;
-  const Conversion ascii_;  // ascii_fault(), asked once
-  bool begun_ = false;      // begin() has run for this text
-  bool invalid_ = false;    // not UTF-8
+  const Conversion ascii_;             // ascii_fault(), asked once
+  bool begun_ = false;                 // begin() has run for this text
+  bool invalid_ = false;               // not UTF-8
   Conversion fault_ = Conversion::ok;  // what the converter reported first
   std::size_t carried_ = 0;            // bytes of a character cut at the end of the last piece
   std::array<char, block> work_{};     // UTF-8 of whole characters, the carried ones first

@@ -40,7 +40,7 @@ std::atomic<OutOfMemoryHandler> out_of_memory{&abort_on_exhaustion};
 #ifdef QUENVAR_TEXT_SPARES
 
 constexpr std::size_t header = alignof(std::max_align_t);  // the text stays as aligned as malloc's
-constexpr std::size_t small_capacity = 64;                  // terminator included
+constexpr std::size_t small_capacity = 64;                 // terminator included
 constexpr int spare_max = 8;
 constexpr unsigned char small_block = 1;
 

@@ -59,8 +59,8 @@ TEST(TextHeap, ReusedBlocksLeaveTheLiveTextsAlone) {
     state ^= state >> 7;
     state ^= state << 17;
     if (live.size() < 24 && (state % 3 != 0 || live.empty())) {
-      const auto length = static_cast<std::size_t>(state % 5 == 0 ? (state >> 8) % 300
-                                                                   : (state >> 8) % 64);
+      const auto length =
+          static_cast<std::size_t>(state % 5 == 0 ? (state >> 8) % 300 : (state >> 8) % 64);
       const char letter = static_cast<char>('a' + step % 26);
       live.push_back({make(length, letter), length, letter});
     } else {
@@ -68,8 +68,7 @@ TEST(TextHeap, ReusedBlocksLeaveTheLiveTextsAlone) {
       numtext::release_text(live[at].text);
       live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    for (const Live& l : live)
-      ASSERT_TRUE(holds(l.text, l.length, l.letter)) << "step " << step;
+    for (const Live& l : live) ASSERT_TRUE(holds(l.text, l.length, l.letter)) << "step " << step;
   }
   for (const Live& l : live) numtext::release_text(l.text);
 }

@@ -1,8 +1,8 @@
 #include "ui/headless/headless.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <optional>
 
 #include "numtext/text.h"
