@@ -61,6 +61,7 @@ Run run(const cli::Options& options, std::string_view input, std::size_t read_si
     cli::Batch batch(options, out, err);
     cli::LineReader reader(in, read_size);
     while (reader.next_line()) check(batch.handle(reader) != cli::LineResult::write_failed);
+    check(batch.flush());
     check(!reader.failed());
     std::fclose(in);
   }

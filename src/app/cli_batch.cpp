@@ -41,14 +41,19 @@ std::string_view conversion_message(Conversion result, bool to_gbk) noexcept {
 
 // One text of a line as it streams by: refused if it holds a NUL byte (it would end a Text
 // early) or, unless --gbk, if it is not UTF-8 or holds a character that GBK lacks; otherwise
-// its GBK bytes are scanned for the window's Number and, for --exact, the exact decimal.
+// its GBK bytes are kept as they are while they are few (the usual texts), and scanned for the
+// window's Number once they are more; for --exact, scanned for the exact decimal as well.
 class TextField final : public Utf8ToGbk::Sink {
  public:
+  // The most GBK bytes of a text kept as they are.
+  static constexpr std::size_t held_max = 64;
+
   TextField(bool gbk, bool exact) noexcept : gbk_(gbk), exact_(exact), converter_(*this) {}
 
   void begin() noexcept {
     nul_ = false;
-    number_ = numtext::ScanStream{};
+    held_ = 0;
+    scanning_ = false;
     if (exact_) exact_scan_ = numtext::ExactScanStream{};
   }
 
@@ -58,7 +63,9 @@ class TextField final : public Utf8ToGbk::Sink {
       nul_ = true;
       return;
     }
-    if (gbk_) {
+    // ASCII is its own GBK (cli::ascii_length): taken at once where the converter would pass
+    // it on unchanged.
+    if (gbk_ || (converter_.passes_ascii() && ascii_length(bytes) == bytes.size())) {
       put(bytes);
     } else {
       converter_.feed(bytes);
@@ -72,23 +79,43 @@ class TextField final : public Utf8ToGbk::Sink {
     return conversion_message(converted, true);
   }
 
-  // A text with the same Number, for the window's field.
-  [[nodiscard]] numtext::ShortNumberText short_text() const noexcept {
-    return number_.short_text();
+  // A text with the same Number, for the window's field: the text itself where it was kept,
+  // else the short text of its scan (numtext/scan_stream.h). Valid until the next begin().
+  [[nodiscard]] std::string_view number_text() noexcept {
+    if (!scanning_) {
+      held_text_[held_] = '\0';
+      return {held_text_.data(), held_};
+    }
+    short_text_ = number_.short_text();
+    return short_text_.view();
   }
-  [[nodiscard]] numtext::ScanResult number() const noexcept { return number_.result(); }
+  [[nodiscard]] const char* number_c_str() noexcept { return number_text().data(); }
   [[nodiscard]] numtext::ExactDecimal exact() const noexcept { return exact_scan_.result(); }
 
  private:
   void put(std::string_view gbk) override {
-    number_.feed(gbk);
     if (exact_) exact_scan_.feed(gbk);
+    if (!scanning_) {
+      if (gbk.size() <= held_max - held_) {
+        std::memcpy(held_text_.data() + held_, gbk.data(), gbk.size());
+        held_ += gbk.size();
+        return;
+      }
+      scanning_ = true;  // too long to keep: the scan takes over from the start
+      number_ = numtext::ScanStream{};
+      number_.feed(std::string_view(held_text_.data(), held_));
+    }
+    number_.feed(gbk);
   }
 
   bool gbk_;
   bool exact_;
   bool nul_ = false;
+  bool scanning_ = false;  // the text has outgrown held_text_
+  std::size_t held_ = 0;
+  std::array<char, held_max + 1> held_text_{};
   numtext::ScanStream number_;
+  numtext::ShortNumberText short_text_;
   numtext::ExactScanStream exact_scan_;
   Utf8ToGbk converter_;
 };
@@ -144,24 +171,40 @@ bool write_all(std::FILE* stream, std::string_view bytes) noexcept {
 
 class Batch::Work {
  public:
-  Work(const Options& options, std::FILE* out, std::FILE* err)
+  Work(const Options& options, std::FILE* out, std::FILE* err, Flush flush)
       : options_(options),
         out_stream_(out),
         err_stream_(err),
+        flush_(flush),
         fields_{TextField(options.gbk, options.mode == Mode::exact),
                 TextField(options.gbk, options.mode == Mode::exact),
-                TextField(options.gbk, options.mode == Mode::exact)} {}
+                TextField(options.gbk, options.mode == Mode::exact)} {
+    out_.reserve(output_block + 1024);  // the block and the line that fills it, as a rule
+  }
 
   LineResult handle(LineReader& reader) {
     begin_line();
     for (std::string_view piece = reader.piece(); !piece.empty(); piece = reader.piece()) {
       feed(piece);
     }
-    out_.clear();
     const std::string_view error = end_line();
-    if (!error.empty()) return report(reader.line_number(), error);
+    if (!error.empty()) {
+      out_.resize(complete_);  // what the line had written goes
+      return report(reader.line_number(), error);
+    }
     out_ += '\n';
-    return write_all(out_stream_, out_) ? LineResult::handled : LineResult::write_failed;
+    complete_ = out_.size();
+    if (flush_ == Flush::every_line || complete_ >= output_block) {
+      return flush() ? LineResult::handled : LineResult::write_failed;
+    }
+    return LineResult::handled;
+  }
+
+  bool flush() noexcept {
+    const bool written = write_all(out_stream_, std::string_view(out_.data(), complete_));
+    out_.erase(0, complete_);
+    complete_ = 0;
+    return written;
   }
 
  private:
@@ -233,9 +276,20 @@ class Batch::Work {
     return write_all(err_stream_, report_) ? LineResult::refused : LineResult::write_failed;
   }
 
-  // Appends a Text's bytes to the output line.
+  // Appends a Text's bytes to the output line. ASCII, as the conversions' results are, is the
+  // same in UTF-8, where the system's converter takes it at all (asked once).
   std::string_view append_text(std::string_view text) {
     if (options_.gbk) {
+      out_ += text;
+      return {};
+    }
+    if (!text.empty() && ascii_length(text) == text.size()) {
+      if (ascii_output_ == Conversion::ok) {
+        out_ += text;
+        return {};
+      }
+      if (ascii_output_ == unknown) ascii_output_ = gbk_to_utf8(text, converted_);
+      if (ascii_output_ != Conversion::ok) return conversion_message(ascii_output_, false);
       out_ += text;
       return {};
     }
@@ -267,20 +321,20 @@ class Batch::Work {
 
   // The fields' texts typed into the window and 计算 clicked.
   void click_calculate() {
-    ui::headless::set_text(calc::amount_box, fields_[0].short_text().c_str());
-    ui::headless::set_text(calc::days_box, fields_[1].short_text().c_str());
-    ui::headless::set_text(calc::rate_box, fields_[2].short_text().c_str());
+    ui::headless::set_text(calc::amount_box, fields_[0].number_c_str());
+    ui::headless::set_text(calc::days_box, fields_[1].number_c_str());
+    ui::headless::set_text(calc::rate_box, fields_[2].number_c_str());
     ui::headless::click(form::calculate_button);
   }
 
   std::string_view on_calculate() {
     if (std::string_view error = finish_fields(); !error.empty()) return error;
     click_calculate();
-    if (std::string_view error = append_text(ui::headless::text(calc::rate_fraction_box));
+    if (std::string_view error = append_text(ui::headless::text_view(calc::rate_fraction_box));
         !error.empty())
       return error;
     out_ += '\t';
-    return append_text(ui::headless::text(calc::result_box));
+    return append_text(ui::headless::text_view(calc::result_box));
   }
 
   // The window's return, the exact return and whether the two have the same value.
@@ -325,7 +379,7 @@ class Batch::Work {
 
   std::string_view on_to_number() {
     if (std::string_view error = fields_[0].finish(); !error.empty()) return error;
-    append_bits(numtext::to_number(fields_[0].short_text().view()));
+    append_bits(numtext::to_number(fields_[0].number_text()));
     return {};
   }
 
@@ -388,20 +442,27 @@ class Batch::Work {
   const Options& options_;
   std::FILE* out_stream_;  // borrowed
   std::FILE* err_stream_;  // borrowed
+  Flush flush_;
+  std::size_t complete_ = 0;  // out_'s bytes that are whole lines
   TextField fields_[3];
   std::uint64_t tabs_ = 0;  // in the line so far
   ShortLine line_;
   std::string converted_;
+  // What the converter does with an ASCII text (the same for all of them), once it is known.
+  static constexpr auto unknown = static_cast<Conversion>(-1);
+  Conversion ascii_output_ = unknown;
   std::string out_;
   std::string text_;    // a message made for the line at hand
   std::string report_;  // the line that names it
 };
 
-Batch::Batch(const Options& options, std::FILE* out, std::FILE* err)
-    : work_(std::make_unique<Work>(options, out, err)) {}
+Batch::Batch(const Options& options, std::FILE* out, std::FILE* err, Flush flush)
+    : work_(std::make_unique<Work>(options, out, err, flush)) {}
 
 Batch::~Batch() = default;
 
 LineResult Batch::handle(LineReader& reader) { return work_->handle(reader); }
+
+bool Batch::flush() noexcept { return work_->flush(); }
 
 }  // namespace cli

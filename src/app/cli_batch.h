@@ -9,13 +9,18 @@
 // fields get short texts with the same Numbers as the texts read, so the window computes what it
 // would compute from the whole texts. Results and messages are those of the whole lines.
 //
+// The output lines are gathered and written in blocks of about 64 KiB (with Flush::every_line,
+// each line as soon as it is made, as for a terminal); flush() writes what is left. Reports go to
+// the error stream at once.
+//
 //   cli::Batch batch(options, stdout, stderr);        // both streams borrowed
 //   cli::LineReader reader(stdin);
 //   while (reader.next_line()) {
 //     if (batch.handle(reader) == cli::LineResult::write_failed) break;
 //   }
+//   batch.flush();
 //
-// Memory: a few tens of KiB for the conversion buffers, whatever the input.
+// Memory: about 100 KiB for the conversion and output buffers, whatever the input.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -26,21 +31,33 @@
 namespace cli {
 
 enum class LineResult {
-  handled,       // its output line was written
+  handled,       // its output line was made (and written, or gathered for the next block)
   refused,       // it was reported on the error stream and gave no output line
-  write_failed,  // writing its output line or its report failed: the run must end
+  write_failed,  // writing a block of output or a report failed: the run must end
+};
+
+enum class Flush {
+  in_blocks,   // output written in blocks of about 64 KiB
+  every_line,  // each line written as soon as it is made
 };
 
 class Batch {
  public:
+  // The most output gathered before it is written.
+  static constexpr std::size_t output_block = 64 * 1024;
+
   // The window of calculate and exact must be loaded in the user-interface layer.
-  Batch(const Options& options, std::FILE* out, std::FILE* err);
+  Batch(const Options& options, std::FILE* out, std::FILE* err, Flush flush = Flush::in_blocks);
   ~Batch();
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
 
   // The line that reader.next_line() has just started, read to its end.
   LineResult handle(LineReader& reader);
+
+  // Writes the output lines gathered so far (the whole lines only, should a line be in the
+  // making); false when writing fails. Allocates nothing: safe in an out-of-memory report.
+  bool flush() noexcept;
 
  private:
   class Work;

@@ -21,7 +21,11 @@ bool is_valid_utf8(std::string_view bytes) noexcept {
   const unsigned char* const end = p + bytes.size();
   while (p != end) {
     const unsigned lead = *p++;
-    if (lead < 0x80) continue;
+    if (lead < 0x80) {
+      p += ascii_length(std::string_view(reinterpret_cast<const char*>(p),
+                                         static_cast<std::size_t>(end - p)));
+      continue;
+    }
     std::size_t trail;
     unsigned low = 0x80, high = 0xBF;  // allowed range of the first trail byte
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -82,8 +86,20 @@ Conversion utf8_to_gbk(std::string_view utf8, std::string& gbk) {
   return stream.finish();
 }
 
-void Utf8ToGbk::feed(std::string_view utf8) {
+void Utf8ToGbk::feed_pieces(std::string_view utf8) {
   while (!utf8.empty() && !invalid_) {
+    if (carried_ == 0) {
+      // ASCII goes to the sink as it stands, where the converter would have taken it, in blocks
+      // as converted text does; the rest of the piece goes on through the converter.
+      const std::size_t ascii = ascii_length(utf8);
+      if (ascii != 0) {
+        if (fault_ == Conversion::ok) fault_ = ascii_;
+        for (std::size_t at = 0; fault_ == Conversion::ok && at < ascii; at += block)
+          sink_.put(utf8.substr(at, ascii - at < block ? ascii - at : block));
+        utf8.remove_prefix(ascii);
+        continue;
+      }
+    }
     const std::size_t take = utf8.size() < block - carried_ ? utf8.size() : block - carried_;
     std::memcpy(work_.data() + carried_, utf8.data(), take);
     utf8.remove_prefix(take);
@@ -118,7 +134,17 @@ bool to_wide(UINT code_page, std::string_view in, std::wstring& wide) {
          n;
 }
 
+// Without code page 936 the system refuses every character; ASCII too.
+Conversion converter_fault(UINT code_page, Conversion refused) noexcept {
+  static const bool valid = IsValidCodePage(code_page) != 0;
+  return valid ? Conversion::ok : refused;
+}
+
 }  // namespace
+
+Conversion Utf8ToGbk::ascii_fault() noexcept {
+  return converter_fault(gbk_code_page, Conversion::unmappable);
+}
 
 void Utf8ToGbk::begin() noexcept { begun_ = true; }
 
@@ -158,6 +184,12 @@ Conversion Utf8ToGbk::finish() {
 Conversion gbk_to_utf8(std::string_view gbk, std::string& utf8) {
   utf8.clear();
   if (gbk.empty()) return Conversion::ok;
+  if (ascii_length(gbk) == gbk.size()) {
+    if (converter_fault(gbk_code_page, Conversion::invalid_input) != Conversion::ok)
+      return Conversion::invalid_input;
+    utf8.assign(gbk);
+    return Conversion::ok;
+  }
   std::wstring wide;
   if (!to_wide(gbk_code_page, gbk, wide)) return Conversion::invalid_input;
   const int wide_size = static_cast<int>(wide.size());
@@ -258,6 +290,10 @@ Converter& to_gbk() {
 
 }  // namespace
 
+Conversion Utf8ToGbk::ascii_fault() noexcept {
+  return to_gbk().open() ? Conversion::ok : Conversion::no_converter;
+}
+
 void Utf8ToGbk::begin() noexcept {
   begun_ = true;
   if (!to_gbk().open()) {
@@ -276,9 +312,9 @@ void Utf8ToGbk::convert(std::size_t length) {
 }
 
 Conversion Utf8ToGbk::finish() {
-  if (!invalid_ && carried_ == 0) {
-    if (!begun_) begin();
-    if (fault_ == Conversion::ok) fault_ = to_gbk().end_block(out_.data(), out_.size(), sink_);
+  if (!invalid_ && carried_ == 0 && fault_ == Conversion::ok) {
+    // A text that never reached the converter (ASCII, or nothing) leaves no state to end.
+    fault_ = begun_ ? to_gbk().end_block(out_.data(), out_.size(), sink_) : ascii_;
   }
   Conversion result = fault_;
   if (invalid_ || carried_ != 0) result = Conversion::invalid_input;
@@ -291,6 +327,12 @@ Conversion Utf8ToGbk::finish() {
 
 Conversion gbk_to_utf8(std::string_view gbk, std::string& utf8) {
   static Converter converter("UTF-8", "CP936");
+  if (ascii_length(gbk) == gbk.size()) {
+    utf8.clear();
+    if (!converter.open()) return Conversion::no_converter;
+    utf8.assign(gbk);
+    return Conversion::ok;
+  }
   return converter.run(gbk, utf8, Conversion::invalid_input);
 }
 

@@ -18,6 +18,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 #include "app/cli_batch.h"
@@ -206,10 +209,25 @@ int output_failed() noexcept {
 // The line at hand, for the report of memory that runs out: 0 before the first line.
 std::uint64_t current_line = 0;
 
+// The lines' work, whose gathered output the report of memory that runs out writes first.
+cli::Batch* batch_in_use = nullptr;
+
+// A terminal: on Windows a console (the null device is a character device too, which _isatty
+// would count), elsewhere a tty.
+bool is_terminal(std::FILE* stream) noexcept {
+#ifdef _WIN32
+  DWORD mode = 0;
+  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
+#else
+  return isatty(fileno(stream)) != 0;
+#endif
+}
+
 // Out of memory, in the text heap (with the byte count) or in operator new (without): the
 // results so far are flushed, the line is named and the run ends with status 1. Nothing here
 // allocates.
 [[noreturn]] void out_of_memory(std::size_t bytes) noexcept {
+  if (batch_in_use != nullptr) (void)batch_in_use->flush();
   std::fflush(stdout);
   std::array<char, 160> text{};
   char* p = text.data();
@@ -268,21 +286,31 @@ int main(int argc, char** argv) {
   if (parsed.options.mode == cli::Mode::calculate || parsed.options.mode == cli::Mode::exact)
     ui::load_window(form::calculator_form());
 
-  cli::Batch batch(parsed.options, stdout, stderr);  // borrowed streams
-  cli::LineReader reader(stdin);                     // borrowed stream
+  // A terminal shows each result as its line is done, as the C library's line buffering would;
+  // anywhere else the results are written in large blocks.
+  cli::Batch batch(parsed.options, stdout, stderr,  // borrowed streams
+                   is_terminal(stdout) ? cli::Flush::every_line : cli::Flush::in_blocks);
+  cli::LineReader reader(stdin);  // borrowed stream
+  batch_in_use = &batch;
+  struct Forget {
+    ~Forget() { batch_in_use = nullptr; }
+  } forget;
   bool all_good = true;
   while (reader.next_line()) {
     current_line = reader.line_number();
     const cli::LineResult result = batch.handle(reader);
     if (result == cli::LineResult::write_failed) {
       if (std::ferror(stdout) != 0) return output_failed();
-      return 1;  // the error stream failed: nothing can be said
+      // The error stream failed: nothing can be said, but the results so far are written.
+      if (!batch.flush() || std::fflush(stdout) != 0) return output_failed();
+      return 1;
     }
     if (result == cli::LineResult::refused) all_good = false;
   }
   current_line = 0;
 
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return output_failed();
+  if (!batch.flush() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
+    return output_failed();
   if (reader.failed()) {
     (void)write_all(stderr, std::string(program_name) + ": reading standard input failed\n");
     return 1;

@@ -1,6 +1,7 @@
 #include "numtext/scan_stream.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace numtext {
 namespace {
@@ -9,6 +10,15 @@ using scan_stream_detail::Place;
 using scan_stream_detail::Reader;
 
 constexpr bool is_digit(unsigned char b) noexcept { return b - unsigned{'0'} < 10u; }
+
+// Whether the eight bytes at p are all ASCII digits: each byte's high nibble is 3, and stays 3
+// when 6 is added to the byte (which carries into it from ':' to '?').
+inline bool eight_digits(const char* p) noexcept {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return ((w & 0xF0F0F0F0F0F0F0F0u) | (((w + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) ==
+         0x3333333333333333u;
+}
 constexpr bool is_space(unsigned char b) noexcept { return b == ' ' || (b >= 0x09 && b <= 0x0D); }
 constexpr bool is_exponent_letter(unsigned char b) noexcept {
   return b == 'E' || b == 'e' || b == 'D' || b == 'd';
@@ -102,6 +112,7 @@ void feed_bytes(Reader& r, std::string_view bytes, Digits& digits) noexcept {
     } else if (is_digit(b) && (r.place == Place::integer || r.place == Place::fraction)) {
       // A run of single-byte mantissa digits, the bulk of a long text, in one go.
       const char* const from = p - 1;
+      while (end - p >= 8 && eight_digits(p)) p += 8;
       while (p != end && is_digit(static_cast<unsigned char>(*p))) ++p;
       r.any_digit = true;
       r.position += static_cast<std::uint64_t>(p - from);

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +47,92 @@ TEST(Encoding, ConvertsBothWays) {
     out = "left over";
     EXPECT_EQ(cli::gbk_to_utf8(c.gbk, out), Conversion::ok) << c.utf8;
     EXPECT_EQ(out, c.utf8);
+  }
+}
+
+// ASCII is copied as it stands, not converted: that holds only if the system's own converter
+// maps every ASCII byte to itself both ways, which is asked here directly.
+std::string system_utf8_to_gbk(std::string_view utf8) {
+#ifdef _WIN32
+  std::wstring wide(utf8.size() + 1, L'\0');
+  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                    static_cast<int>(utf8.size()), wide.data(),
+                                    static_cast<int>(wide.size()));
+  std::string gbk(2 * utf8.size() + 1, '\0');
+  BOOL defaulted = FALSE;
+  const int m = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide.data(), n, gbk.data(),
+                                    static_cast<int>(gbk.size()), nullptr, &defaulted);
+  gbk.resize(m > 0 && !defaulted ? static_cast<std::size_t>(m) : 0);
+  return gbk;
+#else
+  const iconv_t cd = iconv_open("CP936", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string in(utf8);
+  std::string gbk(2 * utf8.size() + 1, '\0');
+  char* in_ptr = in.data();
+  std::size_t in_left = in.size();
+  char* out_ptr = gbk.data();
+  std::size_t out_left = gbk.size();
+  const std::size_t r = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+  iconv_close(cd);
+  gbk.resize(r == static_cast<std::size_t>(-1) ? 0 : gbk.size() - out_left);
+  return gbk;
+#endif
+}
+
+std::string system_gbk_to_utf8(std::string_view gbk) {
+#ifdef _WIN32
+  std::wstring wide(gbk.size() + 1, L'\0');
+  const int n = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, gbk.data(),
+                                    static_cast<int>(gbk.size()), wide.data(),
+                                    static_cast<int>(wide.size()));
+  std::string utf8(3 * gbk.size() + 1, '\0');
+  const int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, utf8.data(),
+                                    static_cast<int>(utf8.size()), nullptr, nullptr);
+  utf8.resize(m > 0 ? static_cast<std::size_t>(m) : 0);
+  return utf8;
+#else
+  const iconv_t cd = iconv_open("UTF-8", "CP936");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string in(gbk);
+  std::string utf8(3 * gbk.size() + 1, '\0');
+  char* in_ptr = in.data();
+  std::size_t in_left = in.size();
+  char* out_ptr = utf8.data();
+  std::size_t out_left = utf8.size();
+  const std::size_t r = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+  iconv_close(cd);
+  utf8.resize(r == static_cast<std::size_t>(-1) ? 0 : utf8.size() - out_left);
+  return utf8;
+#endif
+}
+
+TEST(Encoding, AsciiIsItselfInBothEncodingsAsTheSystemConvertsIt) {
+  for (int c = 0; c < 0x80; ++c) {
+    const std::string one(1, static_cast<char>(c));
+    EXPECT_EQ(system_utf8_to_gbk(one), one) << "byte " << c;
+    EXPECT_EQ(system_gbk_to_utf8(one), one) << "byte " << c;
+  }
+  std::string all;
+  for (int c = 0; c < 0x80; ++c) all += static_cast<char>(c);
+  std::string out;
+  EXPECT_EQ(cli::utf8_to_gbk(all, out), Conversion::ok);
+  EXPECT_EQ(out, all);
+  EXPECT_EQ(cli::gbk_to_utf8(all, out), Conversion::ok);
+  EXPECT_EQ(out, all);
+}
+
+TEST(Encoding, AsciiLengthStopsAtTheFirstByteAbove7F) {
+  EXPECT_EQ(cli::ascii_length(""), 0u);
+  EXPECT_EQ(cli::ascii_length("12.5\xA3\xB1"), 4u);
+  // Every place in a text long enough for each of the word-wide loops.
+  for (std::size_t at = 0; at < 70; ++at) {
+    for (const char high : {'\x80', '\xA3', '\xFF'}) {
+      std::string text(70, '7');
+      text[at] = high;
+      EXPECT_EQ(cli::ascii_length(text), at) << "at " << at;
+    }
+    EXPECT_EQ(cli::ascii_length(std::string(at, '\x7F')), at);
   }
 }
 
@@ -213,6 +305,39 @@ TEST(Utf8ToGbkStream, TextsLongerThanABlock) {
     ASSERT_EQ(s.result, Conversion::ok) << "pieces of " << piece;
     EXPECT_EQ(s.gbk, expected) << "pieces of " << piece;
   }
+}
+
+// ASCII runs between characters, across the blocks and cut anywhere: the bytes of the system's
+// converter for the whole text.
+TEST(Utf8ToGbkStream, AsciiRunsBetweenCharacters) {
+  std::string text;
+  for (int i = 0; i < 1500; ++i) {  // about 12000 bytes
+    text += "12.5";
+    text += utf8(u8"８");
+    if (i % 7 == 0) text += std::string(static_cast<std::size_t>(i % 61), '0');
+  }
+  const std::string expected = system_utf8_to_gbk(text);
+  ASSERT_FALSE(expected.empty());
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{64},
+                                  std::size_t{4095}, std::size_t{4096}, text.size()}) {
+    std::vector<std::size_t> cuts;
+    for (std::size_t cut = piece; cut < text.size(); cut += piece) cuts.push_back(cut);
+    const Streamed s = stream_in_pieces(text, cuts);
+    ASSERT_EQ(s.result, Conversion::ok) << "pieces of " << piece;
+    EXPECT_EQ(s.gbk, expected) << "pieces of " << piece;
+  }
+}
+
+// After a character that GBK lacks, nothing more goes to the sink, ASCII included.
+TEST(Utf8ToGbkStream, NothingReachesTheSinkAfterAFault) {
+  Collect sink;
+  cli::Utf8ToGbk stream(sink);
+  stream.feed("1");
+  stream.feed(utf8(u8"\U0001F600"));
+  stream.feed("777");
+  stream.feed(utf8(u8"８"));
+  EXPECT_EQ(stream.finish(), Conversion::unmappable);
+  EXPECT_EQ(sink.bytes, "1");
 }
 
 // The stream starts again after finish(): one object serves text after text.

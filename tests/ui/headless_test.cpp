@@ -75,6 +75,28 @@ TEST_F(HeadlessLayer, TextsGoInAndOutAsTheyStand) {
   ui::release_text(nullptr);
 }
 
+// A control is found by its name's bytes, whatever the pointer: the layer's shortcut through
+// the records' own pointers finds what the comparison of bytes finds, the first record of a name.
+constexpr char shared_name[] = "框";
+constexpr ui::ControlRecord twins[] = {
+    {.kind = ui::Kind::edit_box, .name = "甲", .text = "1"},
+    {.kind = ui::Kind::edit_box, .name = shared_name, .text = "first"},
+    {.kind = ui::Kind::edit_box, .name = "框", .text = "second"},
+};
+constexpr ui::WindowRecord twins_form{.id = 6, .controls = twins};
+
+TEST_F(HeadlessLayer, ControlsAreFoundByTheirNamesBytes) {
+  ui::load_window(twins_form);
+  const std::string copy = "框";  // the same bytes elsewhere
+  EXPECT_EQ(ui::headless::text({6, copy.c_str()}), "first");
+  EXPECT_EQ(ui::headless::text({6, twins[2].name}), "first");  // the second record's own pointer
+  ui::headless::set_text({6, twins[2].name}, "typed");
+  EXPECT_EQ(ui::headless::text({6, shared_name}), "typed");
+  EXPECT_EQ(ui::headless::text_view({6, copy.c_str()}), "typed");
+  EXPECT_EQ(ui::headless::text({6, twins[0].name}), "1");
+  EXPECT_EQ(ui::headless::text({window_id, copy.c_str()}), "10000");  // the other window's
+}
+
 TEST_F(HeadlessLayer, ClickRaisesTheClickedEvent) {
   ui::headless::click({window_id, "按钮"});
   ui::headless::click({window_id, "框"});    // nothing bound

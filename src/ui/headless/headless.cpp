@@ -1,5 +1,6 @@
 #include "ui/headless/headless.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -14,10 +15,54 @@
 namespace ui {
 namespace {
 
-// A loaded window: its record and the texts of its controls, in record order.
+// A loaded window: its record and the texts of its controls, in record order. A control is
+// found by its name's pointer first, as the handlers' references and the form's records share
+// their names: `by_pointer` is an open table from each record's name pointer to the slot of its
+// text (that of the first record with that name, as control_index finds it). Any other pointer
+// is compared byte for byte.
 struct Window {
+  struct Entry {
+    const char* name = nullptr;
+    std::size_t slot = 0;
+  };
+
   const WindowRecord* record;
   std::vector<std::string> texts;
+  std::vector<Entry> by_pointer;  // a power of two long, at most half full
+
+  static std::size_t hash(const char* name) noexcept {
+    const auto bits = reinterpret_cast<std::uintptr_t>(name);
+    return static_cast<std::size_t>(bits ^ (bits >> 7));
+  }
+
+  explicit Window(const WindowRecord& r) : record(&r) {
+    std::size_t size = 4;
+    while (size < 2 * r.controls.size()) size *= 2;
+    by_pointer.resize(size);
+    for (const ControlRecord& control : r.controls) {
+      texts.emplace_back(control.text != nullptr ? control.text : "");
+      if (control.name == nullptr) continue;
+      for (std::size_t at = hash(control.name);; ++at) {
+        Entry& entry = by_pointer[at & (size - 1)];
+        if (entry.name == control.name) break;  // a later record of the same name
+        if (entry.name == nullptr) {
+          entry = {control.name, *core::control_index(r, control.name)};
+          break;
+        }
+      }
+    }
+  }
+
+  [[nodiscard]] std::optional<std::size_t> index_of(const char* name) const {
+    if (name == nullptr) return std::nullopt;
+    const std::size_t mask = by_pointer.size() - 1;
+    for (std::size_t at = hash(name);; ++at) {
+      const Entry& entry = by_pointer[at & mask];
+      if (entry.name == name) return entry.slot;
+      if (entry.name == nullptr) break;
+    }
+    return core::control_index(*record, name);
+  }
 };
 
 struct State {
@@ -42,7 +87,7 @@ Window* find_window(std::int32_t id) {
 std::string& text_slot(ControlRef control) {
   Window* window = find_window(control.window);
   if (window == nullptr) fatal_error(core::window_not_loaded);
-  const std::optional<std::size_t> index = core::control_index(*window->record, control.control);
+  const std::optional<std::size_t> index = window->index_of(control.control);
   if (!index) fatal_error(core::control_not_loaded);
   return window->texts[*index];
 }
@@ -65,7 +110,7 @@ const ControlRecord& record_of(ControlRef control) {
 const ControlRecord* find_control(ControlRef control) {
   const Window* window = find_window(control.window);
   if (window == nullptr) return nullptr;
-  const std::optional<std::size_t> index = core::control_index(*window->record, control.control);
+  const std::optional<std::size_t> index = window->index_of(control.control);
   return index ? &window->record->controls[*index] : nullptr;
 }
 
@@ -90,10 +135,7 @@ void register_exit_routine(void (*routine)()) {
 
 void load_window(const WindowRecord& record) {
   if (find_window(record.id) != nullptr) return;
-  Window window{&record, {}};
-  for (const ControlRecord& control : record.controls)
-    window.texts.emplace_back(control.text != nullptr ? control.text : "");
-  state().windows.push_back(std::move(window));
+  state().windows.emplace_back(record);
   core::raise(record.events, Event::created);
 }
 
@@ -123,6 +165,8 @@ namespace headless {
 void reset() { state() = State{}; }
 
 std::string text(ControlRef control) { return text_slot(control); }
+
+std::string_view text_view(ControlRef control) { return text_slot(control); }
 
 void set_text(ControlRef control, const char* text) { write_control_text(control, text); }
 

@@ -9,6 +9,7 @@
 //   ui::headless::text(calc::result_box);   // "15.34"
 //   ui::headless::do_default_action(form::calculate_button);   // the same click
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/core/accessibility.h"
@@ -21,6 +22,9 @@ void reset();
 
 // A control's text as the layer holds it ("" when empty).
 std::string text(ControlRef control);
+
+// The same without a copy, valid until the control's text changes or the layer is reset.
+std::string_view text_view(ControlRef control);
 
 // Replaces a control's text, as typing would.
 void set_text(ControlRef control, const char* text);

@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# Quenvar's speed against what a user would use instead, in one table: every ratio with the
+# peers' figures from the same run. A command, never a test: it sets no pass mark and its exit
+# status says only whether the measurements could be made.
+#
+#   scripts/bench.sh [--runs N] [--cpu N] [--no-startup] [--startup-runs N]
+#     --runs N           timed runs of each program (7); the table gives medians
+#     --cpu N            the core everything native is pinned to with taskset (the last one)
+#     --no-startup       leave out the start-up row (it needs the Windows build, Wine and Xvfb)
+#     --startup-runs N   timed runs of each start-up program (30; scripts/bench-startup.sh)
+#
+# Builds build/native (Release, QUENVAR_BENCH=ON, QUENVAR_WERROR=ON): quenvar-calc, the Google
+# Benchmark program quenvar_bench and the peers in bench/companion/. Writes the inputs into
+# build/native/bench-inputs/ (the same bytes on every run): 1,000,000 calculator lines (amounts
+# up to 10^7 with 0-2 decimals, days 1-3650, rates 0.01-30 with up to 3 decimals), 1,000,000
+# random finite doubles printed with "%.17g", and one line of 64 MiB of digits with a point in
+# the middle. Then, pinned to one core, runs the programs alternately (A B C A B C ...), each with
+# its input file as standard input and /dev/null as standard output, and takes the median wall
+# time of each; runs quenvar_bench's rows (to_number and fast_float on each input set, to_number
+# on a 16 MiB text, the extended division) with 5 repetitions and takes their medians; and runs
+# scripts/bench-startup.sh as it stands (not pinned: Xvfb, the wineserver and the program work
+# together). Each run's figures are kept in build/native/bench-runs/.
+set -euo pipefail
+
+runs=7 cpu= startup=1 startup_runs=30
+while [ $# -gt 0 ]; do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --cpu) cpu=$2; shift 2 ;;
+    --no-startup) startup=0; shift ;;
+    --startup-runs) startup_runs=$2; shift 2 ;;
+    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "bench.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+[ -n "$cpu" ] || cpu=$(($(nproc) - 1))
+case $runs$cpu$startup_runs in *[!0-9]*) echo "bench.sh: --runs, --cpu and --startup-runs take numbers" >&2; exit 2 ;; esac
+[ "$runs" -ge 1 ] || { echo "bench.sh: --runs must be at least 1" >&2; exit 2; }
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh" native
+
+build=$root/build/native
+jobs=${QUENVAR_JOBS:-$(nproc)}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENVAR_BENCH=ON \
+      -DQUENVAR_WERROR=ON >/dev/null
+cmake --build "$build" -j "$jobs" --target quenvar-calc quenvar_bench quenvar_peer_naive_return \
+      quenvar_peer_fast_float quenvar_bench_inputs quenvar_bench_measure >/dev/null
+
+calc=$build/src/app/quenvar-calc
+tools=$build/bench/companion
+inputs=$build/bench-inputs
+work=$build/bench-runs
+mkdir -p "$inputs" "$work"
+line_bytes=$((64 << 20))
+"$tools/quenvar_bench_inputs" calculator 1000000 "$inputs/calculator.txt"
+"$tools/quenvar_bench_inputs" doubles 1000000 "$inputs/doubles.txt"
+"$tools/quenvar_bench_inputs" digits "$line_bytes" "$inputs/digits.txt"
+
+pin() { taskset -c "$cpu" "$@"; }
+
+# ---- the programs, alternately ----------------------------------------------------------------
+# A label, the input file and the command.
+labels=(calc calc_naive calc_mawk number number_fast_float line)
+files=(calculator calculator calculator doubles doubles digits)
+commands=("$calc"
+          "$tools/quenvar_peer_naive_return"
+          "mawk"  # its program is given in run_one
+          "$calc --to-number"
+          "$tools/quenvar_peer_fast_float"
+          "$calc --to-number")
+run_one() {  # INDEX -> "seconds peak_kib status"
+  local k=$1
+  if [ "${labels[$k]}" = calc_mawk ]; then
+    pin "$tools/quenvar_bench_measure" "$inputs/${files[$k]}.txt" -- \
+      mawk -F'\t' '{ printf "%.2f\n", $1 * $3 / 100 / 365 * $2 }'
+  else
+    # shellcheck disable=SC2086  # the commands are single words
+    pin "$tools/quenvar_bench_measure" "$inputs/${files[$k]}.txt" -- ${commands[$k]}
+  fi
+}
+echo "bench.sh: pinned to core $cpu, $runs runs of each program, alternating"
+printf 'run\tprogram\tseconds\tpeak_kib\n' > "$work/programs.tsv"
+for i in $(seq 0 "$runs"); do  # round 0 warms the page cache and is not counted
+  for k in "${!labels[@]}"; do
+    read -r seconds kib status < <(run_one "$k")
+    if [ "$status" != 0 ]; then
+      echo "bench.sh: ${labels[$k]} exited with status $status" >&2
+      exit 1
+    fi
+    [ "$i" = 0 ] || printf '%s\t%s\t%s\t%s\n' "$i" "${labels[$k]}" "$seconds" "$kib" >> "$work/programs.tsv"
+  done
+done
+
+median() {  # LABEL COLUMN -> the median of that column over the label's runs
+  awk -F'\t' -v name="$1" -v col="$2" 'NR > 1 && $2 == name { print $col }' "$work/programs.tsv" |
+    sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# ---- the Google Benchmark rows ----------------------------------------------------------------
+# to_number against fast_float on each input set (BM_ToNumber_<set> and BM_FastFloat_<set>),
+# to_number's cost per byte on a 16 MiB text, and every row of the extended division.
+echo "bench.sh: quenvar_bench, 5 repetitions of each row"
+pin "$build/bench/quenvar_bench" \
+  --benchmark_filter='^BM_(ToNumber|FastFloat)_[A-Za-z0-9]+$|^BM_ToNumber_LongText/16777216$|[Dd]iv' \
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=csv \
+  > "$work/quenvar_bench.csv" 2>"$work/quenvar_bench.log"
+# NAME -> nanoseconds per item (per byte for the long text), from the row's median.
+bench_ns() {
+  awk -F, -v name="\"$1_median\"" '
+    $1 == name { if ($7 != "") print 1e9 / $7; else if ($6 != "") print 1e9 / $6;
+                 else { f = $5 == "us" ? 1e3 : $5 == "ms" ? 1e6 : $5 == "s" ? 1e9 : 1; print $4 * f }
+                 found = 1 }
+    END { if (!found) print "" }' "$work/quenvar_bench.csv"
+}
+bench_names() {  # the medians' row names, without "_median"
+  awk -F, 'NR > 1 && $1 ~ /_median"$/ { gsub(/"/, "", $1); sub(/_median$/, "", $1); print $1 }' \
+    "$work/quenvar_bench.csv"
+}
+
+# ---- start-up ----------------------------------------------------------------------------------
+startup_q= startup_y= startup_name=
+if [ "$startup" = 1 ]; then
+  echo "bench.sh: scripts/bench-startup.sh --runs $startup_runs (under Wine, not pinned)"
+  if "$root/scripts/bench-startup.sh" --runs "$startup_runs" > "$work/startup.log" 2>&1; then
+    tsv=$root/build/win32-bench/startup/runs.tsv
+    # The first program of each round is Quenvar.exe, the second its yardstick.
+    startup_name=$(awk -F'\t' 'NR == 3 { print $2 }' "$tsv")
+    startup_median() {
+      awk -F'\t' -v name="$1" 'NR > 1 && $2 == name { print $3 }' "$tsv" | sort -g |
+        awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    }
+    startup_q=$(startup_median "Quenvar.exe")
+    startup_y=$(startup_median "$startup_name")
+  else
+    echo "bench.sh: the start-up benchmark failed (see $work/startup.log)" >&2
+  fi
+fi
+
+# ---- the table ---------------------------------------------------------------------------------
+row() {  # WORK QUENVAR PEER RATIO GOAL: one line of the table; GOAL "<= x" is judged on RATIO
+  local status=
+  case $5 in
+    "<= "*) status=$(awk -v r="$4" -v g="${5#<= }" 'BEGIN { if (r == "") print ""; else print r <= g + 1e-9 ? "met" : "missed" }') ;;
+  esac
+  printf '| %s | %s | %s | %s | %s | %s |\n' "$1" "$2" "$3" "$4" "$5" "$status"
+}
+fmt() { awk -v v="$1" -v f="$2" 'BEGIN { if (v == "") print "n/a"; else printf f, v }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print ""; else printf "%.2f", a / b }'; }
+
+q_calc=$(median calc 3) n_calc=$(median calc_naive 3) m_calc=$(median calc_mawk 3)
+q_num=$(median number 3) f_num=$(median number_fast_float 3)
+q_line=$(median line 3) q_line_kib=$(median line 4)
+line_ns=$(awk -v s="$q_line" -v b="$line_bytes" 'BEGIN { print s * 1e9 / b }')
+line_mib=$(awk -v k="$q_line_kib" 'BEGIN { print k / 1024 }')
+to_number_per_byte=$(bench_ns "BM_ToNumber_LongText/16777216")
+
+echo
+echo "| work | Quenvar | peer | ratio | goal | |"
+echo "|---|---|---|---|---|---|"
+row "default mode, 1M calculator lines" "$(fmt "$q_calc" '%.3f s')" \
+    "naive C (strtod, doubles, printf \"%.2f\"): $(fmt "$n_calc" '%.3f s')" "$(ratio "$q_calc" "$n_calc")" "<= 1.00"
+row "default mode, 1M calculator lines" "$(fmt "$q_calc" '%.3f s')" \
+    "mawk one-liner: $(fmt "$m_calc" '%.3f s')" "$(ratio "$q_calc" "$m_calc")" "<= 0.50 (aim)"
+row "--to-number, 1M \"%.17g\" lines" "$(fmt "$q_num" '%.3f s')" \
+    "the same loop with fast_float::from_chars: $(fmt "$f_num" '%.3f s')" "$(ratio "$q_num" "$f_num")" "<= 1.30"
+row "--to-number, one 64 MiB line of digits" "$(fmt "$line_ns" '%.2f ns/byte')" \
+    "to_number itself (16 MiB text): $(fmt "$to_number_per_byte" '%.2f ns/byte')" "$(fmt "$line_ns" '%.2f') ns/byte" "<= 1.00"
+row "peak RSS of that run" "$(fmt "$line_mib" '%.1f MiB')" "the line: 64 MiB" \
+    "$(ratio "$line_mib" 64)" "<= 1.30"
+for name in $(bench_names); do
+  case $name in
+    BM_ToNumber_LongText*|BM_FastFloat_*) continue ;;
+    BM_ToNumber_*)
+      set_name=${name#BM_ToNumber_}
+      q=$(bench_ns "$name") f=$(bench_ns "BM_FastFloat_$set_name")
+      [ -n "$f" ] || continue
+      row "to_number, $set_name" "$(fmt "$q" '%.1f ns')" "fast_float::from_chars: $(fmt "$f" '%.1f ns')" \
+          "$(ratio "$q" "$f")" "<= 1.20" ;;
+  esac
+done
+for name in $(bench_names); do
+  case $name in
+    *[Dd]iv*) row "extended division: $name" "$(fmt "$(bench_ns "$name")" '%.1f ns')" "" "" "by words" ;;
+  esac
+done
+if [ "$startup" = 1 ]; then
+  row "start-up under Wine, median" "$(fmt "$startup_q" '%.1f ms')" \
+      "${startup_name:-the yardstick}: $(fmt "$startup_y" '%.1f ms')" "$(ratio "$startup_q" "$startup_y")" "<= 1.10"
+fi
+echo
+echo "medians of $runs runs (programs) and 5 repetitions (quenvar_bench rows), core $cpu; ratio = Quenvar / peer;"
+echo "figures of each run: $work/"
