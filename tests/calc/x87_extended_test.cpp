@@ -282,7 +282,9 @@ TEST(ExtendedAgainstX87, DoubleOperands) {
       const X87Extended got = emulated(op, calc::from_double(a), calc::from_double(b));
       const X87Extended want = from_long(expected);
       const double stored_want = x87_store(expected);
-      if (got != want || bits(calc::to_double(got)) != bits(stored_want)) {
+      // The stored forms have quick paths of their own for normal operands: held to the unit too.
+      if (got != want || bits(calc::to_double(got)) != bits(stored_want) ||
+          bits(stored(op, a, b)) != bits(stored_want)) {
         ++failures;
         ADD_FAILURE() << std::hex << "op " << static_cast<int>(op) << " a " << bits(a) << " b "
                       << bits(b) << " want " << want.sign_exponent << ":" << hi_lo(want) << " got "

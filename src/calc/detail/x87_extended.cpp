@@ -169,6 +169,96 @@ constexpr X87Extended pack(const Rounded& r) noexcept {
   return {r.sig, static_cast<std::uint16_t>(sign | (r.exp + 63 + bias))};
 }
 
+// The store of a normal extended value sig × 2^(leading - 63) (sig's top bit set, leading the
+// unbiased exponent) whose double is normal too: 53 of the 64 bits kept, nearest with ties to
+// even. Nothing when the value lies below the double's normal range (the store rounds it at the
+// subnormal quantum instead) or its double overflows: the caller takes the general path.
+struct Stored {
+  bool ok;
+  double value;
+};
+constexpr Stored store_normal(bool neg, std::uint64_t sig, std::int32_t leading) noexcept {
+  constexpr std::int32_t double_bias = 1023;
+  if (leading < 1 - double_bias || leading > double_bias) return {false, 0.0};
+  std::uint64_t kept = sig >> 11;
+  const std::uint64_t dropped = sig & 0x7FF;
+  if (dropped > 0x400 || (dropped == 0x400 && (kept & 1) != 0)) ++kept;
+  if (kept == std::uint64_t{1} << 53) {  // carried into a new leading bit
+    kept >>= 1;
+    ++leading;
+    if (leading > double_bias) return {false, 0.0};
+  }
+  const std::uint64_t sign = neg ? integer_bit : 0;
+  const auto e = static_cast<std::uint64_t>(leading + double_bias);
+  return {true, std::bit_cast<double>(sign | (e << 52) | (kept & ((std::uint64_t{1} << 52) - 1)))};
+}
+
+// A 64-bit significand with bits below it (`guard`, the first bit below, and `sticky`, whether
+// any further one is set) rounded to 64 bits, nearest with ties to even; `leading` goes up by one
+// when the rounding carries into a new leading bit.
+constexpr std::uint64_t round_extended(std::uint64_t sig, bool guard, bool sticky,
+                                       std::int32_t& leading) noexcept {
+  if (guard && (sticky || (sig & 1) != 0)) {
+    ++sig;
+    if (sig == 0) {
+      sig = integer_bit;
+      ++leading;
+    }
+  }
+  return sig;
+}
+
+// The product and the quotient of two normal values given as their significands (top bit set)
+// and unbiased exponents, rounded once to 64 bits: the significand and the exponent of its leading
+// bit, which may lie outside the extended range (the caller checks).
+struct Wide {
+  std::uint64_t sig;
+  std::int32_t leading;
+};
+constexpr Wide product(std::uint64_t a, std::int32_t ea, std::uint64_t b,
+                       std::int32_t eb) noexcept {
+  // Both in [2^63, 2^64): the product in [2^126, 2^128).
+  Uint128 p = arith::mul_64x64(a, b);
+  std::int32_t leading = ea + eb + 1;
+  if ((p.high() & integer_bit) == 0) {
+    p = p << 1;
+    --leading;
+  }
+  const std::uint64_t sig =
+      round_extended(p.high(), (p.low() & integer_bit) != 0, (p.low() << 1) != 0, leading);
+  return {sig, leading};
+}
+constexpr Wide quotient(std::uint64_t a, std::int32_t ea, std::uint64_t b,
+                        std::int32_t eb) noexcept {
+  // 65 quotient bits, 2^64 + q: floor(a·2^64 / b) when a >= b, else floor(a·2^65 / b), with
+  // u = a - b or 2a - b (below 2^64 once b is taken off, and below b). The top 64 are kept, the
+  // lowest is the guard, the remainder gives the sticky bit.
+  const bool below = a < b;
+  const QuotientRemainder q = divide_shifted((below ? a << 1 : a) - b, b);
+  std::int32_t leading = ea - eb - static_cast<std::int32_t>(below);
+  const std::uint64_t sig = round_extended(integer_bit | (q.quotient >> 1), (q.quotient & 1) != 0,
+                                           q.remainder != 0, leading);
+  return {sig, leading};
+}
+
+// Normal: an exponent of 1..7FFE with the integer bit set.
+constexpr bool is_normal(X87Extended x) noexcept {
+  return biased(x) != 0 && !is_special(x) && (x.significand & integer_bit) != 0;
+}
+constexpr std::int32_t exponent_of(X87Extended x) noexcept { return biased(x) - bias; }
+
+// A rounded result whose leading bit lies in the normal extended range, with its sign; nothing
+// (ok false) when it would be a denormal or an infinity.
+struct Packed {
+  bool ok;
+  X87Extended value;
+};
+constexpr Packed pack_normal(bool neg, Wide w) noexcept {
+  if (w.leading < 1 - bias || w.leading > bias) return {false, {}};
+  const std::uint16_t sign = neg ? std::uint16_t{0x8000} : std::uint16_t{0};
+  return {true, {w.sig, static_cast<std::uint16_t>(sign | (w.leading + bias))}};
+}
+
 }  // namespace
 
 X87Extended from_double(double value) noexcept {
@@ -190,6 +280,12 @@ X87Extended from_double(double value) noexcept {
 }
 
 double to_double(X87Extended value) noexcept {
+  const std::uint16_t biased_exponent = biased(value);
+  if (biased_exponent != 0 && biased_exponent != max_biased &&
+      (value.significand & integer_bit) != 0) {
+    const Stored s = store_normal(negative(value), value.significand, biased_exponent - bias);
+    if (s.ok) return s.value;
+  }
   const std::uint64_t sign = negative(value) ? integer_bit : 0;
   constexpr std::uint64_t exponent_all_ones = std::uint64_t{0x7FF} << 52;
   if (is_nan(value)) {
@@ -209,6 +305,12 @@ double to_double(X87Extended value) noexcept {
 }
 
 X87Extended mul(X87Extended a, X87Extended b) noexcept {
+  if (is_normal(a) && is_normal(b)) {
+    const Packed r =
+        pack_normal(negative(a) != negative(b),
+                    product(a.significand, exponent_of(a), b.significand, exponent_of(b)));
+    if (r.ok) return r.value;
+  }
   if (is_nan(a) || is_nan(b)) return propagate(a, b);
   const bool neg = negative(a) != negative(b);
   if (is_inf(a) || is_inf(b)) return is_zero(a) || is_zero(b) ? default_nan : infinity(neg);
@@ -219,6 +321,12 @@ X87Extended mul(X87Extended a, X87Extended b) noexcept {
 }
 
 X87Extended div(X87Extended a, X87Extended b) noexcept {
+  if (is_normal(a) && is_normal(b)) {
+    const Packed r =
+        pack_normal(negative(a) != negative(b),
+                    quotient(a.significand, exponent_of(a), b.significand, exponent_of(b)));
+    if (r.ok) return r.value;
+  }
   if (is_nan(a) || is_nan(b)) return propagate(a, b);
   const bool neg = negative(a) != negative(b);
   if (is_inf(a)) return is_inf(b) ? default_nan : infinity(neg);
@@ -277,10 +385,43 @@ X87Extended add(X87Extended a, X87Extended b) noexcept {
   return pack(round_to({big_negative, difference, sticky, scale}, extended_format));
 }
 
+// Two normal doubles have normal extended values, and their product and quotient lie far inside
+// the extended range: the stored forms round once to 64 bits and once to 53 without the general
+// operations' classification, and leave to them what is not normal or whose double would be
+// subnormal or infinite. The same bits either way (the tests hold both to the unit).
+namespace {
+
+constexpr bool normal_double(std::uint64_t bits) noexcept {
+  const std::uint64_t e = (bits >> 52) & 0x7FF;
+  return e != 0 && e != 0x7FF;
+}
+constexpr std::uint64_t extended_significand(std::uint64_t bits) noexcept {
+  return integer_bit | (bits << 11);
+}
+constexpr std::int32_t double_exponent(std::uint64_t bits) noexcept {
+  return static_cast<std::int32_t>((bits >> 52) & 0x7FF) - 1023;
+}
+
+}  // namespace
+
 double mul_stored(double a, double b) noexcept {
+  const auto x = std::bit_cast<std::uint64_t>(a), y = std::bit_cast<std::uint64_t>(b);
+  if (normal_double(x) && normal_double(y)) {
+    const Wide w = product(extended_significand(x), double_exponent(x), extended_significand(y),
+                           double_exponent(y));
+    const Stored s = store_normal(((x ^ y) >> 63) != 0, w.sig, w.leading);
+    if (s.ok) return s.value;
+  }
   return to_double(mul(from_double(a), from_double(b)));
 }
 double div_stored(double a, double b) noexcept {
+  const auto x = std::bit_cast<std::uint64_t>(a), y = std::bit_cast<std::uint64_t>(b);
+  if (normal_double(x) && normal_double(y)) {
+    const Wide w = quotient(extended_significand(x), double_exponent(x), extended_significand(y),
+                            double_exponent(y));
+    const Stored s = store_normal(((x ^ y) >> 63) != 0, w.sig, w.leading);
+    if (s.ok) return s.value;
+  }
   return to_double(div(from_double(a), from_double(b)));
 }
 double add_stored(double a, double b) noexcept {
