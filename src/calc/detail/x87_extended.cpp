@@ -208,6 +208,11 @@ constexpr std::uint64_t round_extended(std::uint64_t sig, bool guard, bool stick
   return sig;
 }
 
+// The quick paths for normal operands below are built for 64-bit targets only. The 32-bit ones
+// (the Windows program, the page) do one calculation per click, where some 3 KiB more of code
+// buys nothing: the general path gives the same bits.
+constexpr bool quick_paths = sizeof(void*) >= 8;
+
 // The product and the quotient of two normal values given as their significands (top bit set)
 // and unbiased exponents, rounded once to 64 bits: the significand and the exponent of its leading
 // bit, which may lie outside the extended range (the caller checks).
@@ -281,7 +286,7 @@ X87Extended from_double(double value) noexcept {
 
 double to_double(X87Extended value) noexcept {
   const std::uint16_t biased_exponent = biased(value);
-  if (biased_exponent != 0 && biased_exponent != max_biased &&
+  if (quick_paths && biased_exponent != 0 && biased_exponent != max_biased &&
       (value.significand & integer_bit) != 0) {
     const Stored s = store_normal(negative(value), value.significand, biased_exponent - bias);
     if (s.ok) return s.value;
@@ -305,7 +310,7 @@ double to_double(X87Extended value) noexcept {
 }
 
 X87Extended mul(X87Extended a, X87Extended b) noexcept {
-  if (is_normal(a) && is_normal(b)) {
+  if (quick_paths && is_normal(a) && is_normal(b)) {
     const Packed r =
         pack_normal(negative(a) != negative(b),
                     product(a.significand, exponent_of(a), b.significand, exponent_of(b)));
@@ -321,7 +326,7 @@ X87Extended mul(X87Extended a, X87Extended b) noexcept {
 }
 
 X87Extended div(X87Extended a, X87Extended b) noexcept {
-  if (is_normal(a) && is_normal(b)) {
+  if (quick_paths && is_normal(a) && is_normal(b)) {
     const Packed r =
         pack_normal(negative(a) != negative(b),
                     quotient(a.significand, exponent_of(a), b.significand, exponent_of(b)));
@@ -406,7 +411,7 @@ constexpr std::int32_t double_exponent(std::uint64_t bits) noexcept {
 
 double mul_stored(double a, double b) noexcept {
   const auto x = std::bit_cast<std::uint64_t>(a), y = std::bit_cast<std::uint64_t>(b);
-  if (normal_double(x) && normal_double(y)) {
+  if (quick_paths && normal_double(x) && normal_double(y)) {
     const Wide w = product(extended_significand(x), double_exponent(x), extended_significand(y),
                            double_exponent(y));
     const Stored s = store_normal(((x ^ y) >> 63) != 0, w.sig, w.leading);
@@ -416,7 +421,7 @@ double mul_stored(double a, double b) noexcept {
 }
 double div_stored(double a, double b) noexcept {
   const auto x = std::bit_cast<std::uint64_t>(a), y = std::bit_cast<std::uint64_t>(b);
-  if (normal_double(x) && normal_double(y)) {
+  if (quick_paths && normal_double(x) && normal_double(y)) {
     const Wide w = quotient(extended_significand(x), double_exponent(x), extended_significand(y),
                             double_exponent(y));
     const Stored s = store_normal(((x ^ y) >> 63) != 0, w.sig, w.leading);
