@@ -49,6 +49,14 @@ const StoredCase stored_cases[] = {
     {Op::mul, bits(2.191780821917808), bits(7.0), bits(15.342465753424657),
      "the starting inputs' t3"},
     {Op::div, bits(8.0), bits(100.0), bits(0.08), "percent to fraction"},
+    // Quotients whose 64-bit rounding lands on a midpoint between doubles: the store goes to
+    // even, one ulp from the once-rounded quotient (up in the first case, down in the second).
+    {Op::div, 0x4047A223AF54FE81, 0x4033833C37F780EB, 0x4003610075E8FAA4,
+     "double rounding of a quotient: up"},
+    {Op::div, 0x406691AFBD8DD22A, 0x403CD66DB11DBE4C, 0x40190B47638CDA64,
+     "double rounding of a quotient: down"},
+    {Op::div, 0x3FF976E74C0A2351, 0x40524B3334E32004, 0x3F964588F445B6DC,
+     "double rounding of a quotient below 1"},
     {Op::div, bits(-8.0), bits(100.0), bits(-0.08), "negative rate"},
     {Op::mul, bits(inf), bits(0.0), 0xFFF8000000000000, "inf x 0: the default NaN"},
     {Op::mul, bits(-0.0), bits(-inf), 0xFFF8000000000000, "0 x -inf: the default NaN"},
