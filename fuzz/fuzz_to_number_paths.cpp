@@ -3,7 +3,8 @@
 //   - as a text: scan_to_number and scan_to_number_chain give the same bits for its scan;
 //   - as a raw (N, X) pair: the first eight bytes are N (below 2^64), the next two an offset
 //     that puts X across the shortcut's range and a little beyond it, the next one the sign;
-//     fast_scale_to_double, where it decides, gives the chain's bits.
+//     fast_scale_to_double, where it decides, and scan_to_number give the bits of the chain of
+//     the scan's pair for that value (N's trailing zeros moved into X).
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "numtext/detail/conversion.h"
 #include "numtext/detail/fast_scale.h"
+#include "numtext/detail/scanner.h"
 #include "numtext/scan.h"
 #include "numtext/to_number.h"
 
@@ -44,7 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       pair.negative = negative;
       pair.n_low = n;
       pair.x = x;
-      const double chain = numtext::scan_to_number_chain(pair);
+      // The reference is the chain of the pair a scan gives for the same value: N without its
+      // trailing zeros, which go into X. The chain of N with them may round differently (it
+      // scales by another power of ten), and the conversion, like the shortcut, takes N with or
+      // without them to the scan's pair.
+      numtext::ScanResult scanned = pair;
+      numtext::detail::strip_trailing_zeros(scanned.n_low, scanned.x);
+      const double chain = numtext::scan_to_number_chain(scanned);
       double fast = 0.0;
       if (numtext::fast_scale_to_double(n, x, negative, fast)) check(bits(fast) == bits(chain));
       check(bits(numtext::scan_to_number(pair)) == bits(chain));

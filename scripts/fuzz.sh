@@ -10,9 +10,12 @@ for target in "${targets[@]}"; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
   corpus=build/fuzz/corpus/$name
-  mkdir -p "$corpus"
+  artifacts=build/fuzz/artifacts/$name/
+  mkdir -p "$corpus" "$artifacts"
   echo "-- $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -max_len=4096 -print_final_stats=0 "$corpus" \
+  # A failing input is kept under build/fuzz/artifacts, never in the working tree.
+  "$target" -max_total_time="$seconds" -max_len=4096 -print_final_stats=0 \
+    -artifact_prefix="$artifacts" "$corpus" \
     > "build/fuzz/$name.log" 2>&1 || { tail -40 "build/fuzz/$name.log"; exit 1; }
 done
 echo "fuzzing: ${#targets[@]} targets, no failure"

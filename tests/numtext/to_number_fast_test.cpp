@@ -13,6 +13,7 @@
 
 #include "numtext/detail/conversion.h"
 #include "numtext/detail/fast_scale.h"
+#include "numtext/detail/scanner.h"
 #include "numtext/scan.h"
 #include "numtext/to_number.h"
 #include "xorshift.h"
@@ -40,10 +41,18 @@ struct Tally {
   std::uint64_t total = 0;
 };
 
-// The shortcut, where it decides, and scan_to_number in any case, against the chain.
+// The pair a scan gives for N × 10^X: N's trailing zeros moved into X.
+ScanResult scanned(std::uint64_t n, std::int32_t x, bool negative) {
+  ScanResult s = pair(n, x, negative);
+  numtext::detail::strip_trailing_zeros(s.n_low, s.x);
+  return s;
+}
+
+// The shortcut, where it decides, and scan_to_number in any case, against the chain of the
+// scan's pair for the same value (N may keep trailing zeros, as the single-byte scan leaves them).
 ::testing::AssertionResult agrees(std::uint64_t n, std::int32_t x, bool negative, Tally& tally) {
   const ScanResult s = pair(n, x, negative);
-  const std::uint64_t chain = bits(numtext::scan_to_number_chain(s));
+  const std::uint64_t chain = bits(numtext::scan_to_number_chain(scanned(n, x, negative)));
   double fast = 0.0;
   ++tally.total;
   if (numtext::fast_scale_to_double(n, x, negative, fast)) {
@@ -64,6 +73,19 @@ struct Tally {
 void report(const char* what, const Tally& t) {
   std::printf("[ info ] %s: the shortcut decided %llu of %llu\n", what,
               static_cast<unsigned long long>(t.decided), static_cast<unsigned long long>(t.total));
+}
+
+// N with trailing zeros is taken to the scan's pair: 3386706919782613000 × 10^-2 is
+// 3386706919782613 × 10, exactly the midpoint 33867069197826130 between two doubles, which the
+// store takes to even. The chain of the unscanned pair scales by 10^-2 instead, lands just above
+// the midpoint and rounds up: the conversion never sees that pair, as no scan gives it.
+TEST(FastScale, TrailingZerosOfNGoIntoX) {
+  constexpr std::uint64_t n = 3386706919782613000u;
+  EXPECT_EQ(bits(numtext::scan_to_number(pair(n, -2, false))), 0x435E147AE147AE14u);
+  EXPECT_EQ(bits(numtext::scan_to_number_chain(scanned(n, -2, false))), 0x435E147AE147AE14u);
+  EXPECT_EQ(bits(numtext::scan_to_number_chain(pair(n, -2, false))), 0x435E147AE147AE15u);
+  EXPECT_EQ(bits(numtext::to_number("3386706919782613000e-2")), 0x435E147AE147AE14u);
+  EXPECT_EQ(bits(numtext::to_number("33867069197826130.00")), 0x435E147AE147AE14u);
 }
 
 // A few conversions with their exact bits, through the shortcut and beside its edges (outside
