@@ -22,8 +22,8 @@ bool is_valid_utf8(std::string_view bytes) noexcept {
   while (p != end) {
     const unsigned lead = *p++;
     if (lead < 0x80) {
-      p += ascii_length(std::string_view(reinterpret_cast<const char*>(p),
-                                         static_cast<std::size_t>(end - p)));
+      p += ascii_length(
+          std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)));
       continue;
     }
     std::size_t trail;
@@ -115,6 +115,16 @@ void Utf8ToGbk::feed_pieces(std::string_view utf8) {
   }
 }
 
+Conversion Utf8ToGbk::take_result() noexcept {
+  Conversion result = fault_;
+  if (invalid_ || carried_ != 0) result = Conversion::invalid_input;
+  begun_ = false;
+  invalid_ = false;
+  fault_ = Conversion::ok;
+  carried_ = 0;
+  return result;
+}
+
 #ifdef _WIN32
 
 namespace {
@@ -161,9 +171,9 @@ void Utf8ToGbk::convert(std::size_t length) {
   // into a look-alike or "?". No character's GBK form is longer than its UTF-8 form, so out_
   // holds the block.
   BOOL defaulted = FALSE;
-  const int n = WideCharToMultiByte(gbk_code_page, WC_NO_BEST_FIT_CHARS, wide_.data(), wide_size,
-                                    out_.data(), static_cast<int>(out_.size()), nullptr,
-                                    &defaulted);
+  const int n =
+      WideCharToMultiByte(gbk_code_page, WC_NO_BEST_FIT_CHARS, wide_.data(), wide_size, out_.data(),
+                          static_cast<int>(out_.size()), nullptr, &defaulted);
   if (n <= 0 || defaulted) {
     fault_ = Conversion::unmappable;
     return;
@@ -171,15 +181,7 @@ void Utf8ToGbk::convert(std::size_t length) {
   sink_.put(std::string_view(out_.data(), static_cast<std::size_t>(n)));
 }
 
-Conversion Utf8ToGbk::finish() {
-  Conversion result = fault_;
-  if (invalid_ || carried_ != 0) result = Conversion::invalid_input;
-  begun_ = false;
-  invalid_ = false;
-  fault_ = Conversion::ok;
-  carried_ = 0;
-  return result;
-}
+Conversion Utf8ToGbk::finish() { return take_result(); }
 
 Conversion gbk_to_utf8(std::string_view gbk, std::string& utf8) {
   utf8.clear();
@@ -316,13 +318,7 @@ Conversion Utf8ToGbk::finish() {
     // A text that never reached the converter (ASCII, or nothing) leaves no state to end.
     fault_ = begun_ ? to_gbk().end_block(out_.data(), out_.size(), sink_) : ascii_;
   }
-  Conversion result = fault_;
-  if (invalid_ || carried_ != 0) result = Conversion::invalid_input;
-  begun_ = false;
-  invalid_ = false;
-  fault_ = Conversion::ok;
-  carried_ = 0;
-  return result;
+  return take_result();
 }
 
 Conversion gbk_to_utf8(std::string_view gbk, std::string& utf8) {

@@ -138,6 +138,7 @@ class Utf8ToGbk {
   void feed_pieces(std::string_view utf8);   // feed() in blocks, through the converter
   void begin() noexcept;                     // the converter ready for a new text
   void convert(std::size_t length);          // work_[0, length): whole, well-formed characters
+  Conversion take_result() noexcept;         // the text's result; the stream starts afresh
 
   Sink& sink_;
   const Conversion ascii_;             // ascii_fault(), asked once

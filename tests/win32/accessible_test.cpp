@@ -144,25 +144,18 @@ bool pump_until(Done done) {
   return true;
 }
 
-class Accessible : public ::testing::Test {
+// A loaded window whose accessible objects must all be gone once the test has ended.
+class Accessible : public win32_tests::LoadedWindow {
  protected:
   void load(const ui::WindowRecord& record) {
     ASSERT_TRUE(ole_ready());
-    ui::load_window(record);
-    window = FormWindow::find(record.id);
-    ASSERT_NE(window, nullptr);
-    hwnd = window->hwnd();
+    LoadedWindow::load(record);
   }
   void TearDown() override {
-    if (hwnd != nullptr && IsWindow(hwnd)) DestroyWindow(hwnd);
-    pump();
-    hold_keys(false, false, false);
+    LoadedWindow::TearDown();
     EXPECT_EQ(live_accessible_objects(), 0u) << "objects left behind by the test";
   }
   HWND child(const char* name) { return window->control(name)->hwnd(); }
-
-  FormWindow* window = nullptr;
-  HWND hwnd = nullptr;
 };
 
 // ---- The calculator window -------------------------------------------------------------

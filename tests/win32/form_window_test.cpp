@@ -22,6 +22,7 @@ namespace {
 
 using win32_tests::have_display;
 using win32_tests::hold_keys;
+using win32_tests::LoadedWindow;
 using win32_tests::pump;
 using win32_tests::text_of;
 
@@ -43,25 +44,6 @@ std::wstring class_of(HWND hwnd) {
 std::wstring wide(const char* gbk) { return ui::win32::widen(gbk).get(); }
 
 // ---- The calculator window -------------------------------------------------------------
-
-// A window loaded from a form description for one test, destroyed after it with every key up.
-class LoadedWindow : public ::testing::Test {
- protected:
-  void load(const ui::WindowRecord& record) {
-    ui::load_window(record);
-    window = FormWindow::find(record.id);
-    ASSERT_NE(window, nullptr);
-    hwnd = window->hwnd();
-  }
-  void TearDown() override {
-    if (hwnd != nullptr && IsWindow(hwnd)) DestroyWindow(hwnd);
-    pump();
-    hold_keys(false, false, false);
-  }
-
-  FormWindow* window = nullptr;
-  HWND hwnd = nullptr;
-};
 
 class CalculatorWindow : public LoadedWindow {
  protected:

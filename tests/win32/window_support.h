@@ -1,9 +1,14 @@
 #pragma once
 // What the tests of real windows share: whether there is a window system, the thread's key state,
-// the messages waiting, a window's text.
+// the messages waiting, a window's text, a window loaded for one test.
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
+
+#include "ui/layer.h"
+#include "ui/win32/form_window.h"
 
 namespace win32_tests {
 
@@ -43,5 +48,24 @@ inline std::wstring text_of(HWND hwnd) {
   GetWindowTextW(hwnd, text, 256);
   return text;
 }
+
+// A window loaded from a form description for one test, destroyed after it with every key up.
+class LoadedWindow : public ::testing::Test {
+ protected:
+  void load(const ui::WindowRecord& record) {
+    ui::load_window(record);
+    window = ui::win32::FormWindow::find(record.id);
+    ASSERT_NE(window, nullptr);
+    hwnd = window->hwnd();
+  }
+  void TearDown() override {
+    if (hwnd != nullptr && IsWindow(hwnd)) DestroyWindow(hwnd);
+    pump();
+    hold_keys(false, false, false);
+  }
+
+  ui::win32::FormWindow* window = nullptr;
+  HWND hwnd = nullptr;
+};
 
 }  // namespace win32_tests

@@ -34,8 +34,6 @@ namespace e2e {
 
 namespace {
 
-constexpr std::chrono::milliseconds exit_wait{10000};
-
 struct Told {
   const wchar_t* control;
   const wchar_t* name;
@@ -101,16 +99,7 @@ class Session {
   App& app() noexcept { return app_; }
   const Form& form() const noexcept { return form_; }
 
-  void close_and_expect_exit_code_0() {
-    if (!app_.bring_to_front()) report_.abort("the window did not come to the foreground");
-    press(VK_ESCAPE);
-    const auto code = app_.wait_exit(exit_wait);
-    if (!code) {
-      report_.check(false, "process end after Esc", "exit within 10 s", "still running");
-      return;
-    }
-    report_.expect_int("exit code after Esc", 0, static_cast<long long>(*code));
-  }
+  void close_and_expect_exit_code_0() { app_.close_with_escape(); }
 
  private:
   ComApartment com_;
@@ -134,8 +123,8 @@ void objects_case(Session& s) {
     const AccessibleObject object(control);
     r.check(object.found() == S_OK, "AccessibleObjectFromWindow for " + name, "00000000",
             hresult(object.found()));
-    r.check(object.name() == std::optional<std::wstring>(t.name), "name of " + name,
-            quoted(t.name), shown(object.name()));
+    r.check(object.name() == std::optional<std::wstring>(t.name), "name of " + name, quoted(t.name),
+            shown(object.name()));
     r.expect_int("role of " + name, t.role, object.role());
     const std::optional<std::wstring> action =
         t.action != nullptr ? std::optional<std::wstring>(t.action) : std::nullopt;
@@ -159,8 +148,8 @@ void objects_case(Session& s) {
   for (const Told& t : told) {
     const AccessibleObject window_object(s.form().by_name(t.control), OBJID_WINDOW);
     r.check(window_object.found() == S_OK,
-            "AccessibleObjectFromWindow for the window object of " + utf8(t.control),
-            "00000000", hresult(window_object.found()));
+            "AccessibleObjectFromWindow for the window object of " + utf8(t.control), "00000000",
+            hresult(window_object.found()));
   }
   const HRESULT edit_action = AccessibleObject(s.form().amount()).do_default_action();
   r.check(edit_action == DISP_E_MEMBERNOTFOUND, "default action of 编辑框1",

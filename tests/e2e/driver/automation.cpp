@@ -151,6 +151,21 @@ std::optional<DWORD> App::wait_exit(std::chrono::milliseconds limit) {
   return code;
 }
 
+void App::expect_exit_code_0(const std::string& how) {
+  const auto code = wait_exit(std::chrono::milliseconds{10000});
+  if (!code) {
+    report_.check(false, "process end after " + how, "exit within 10 s", "still running");
+    return;
+  }
+  report_.expect_int("exit code after " + how, 0, static_cast<long long>(*code));
+}
+
+void App::close_with_escape() {
+  if (!bring_to_front()) report_.abort("the window did not come to the foreground");
+  press(VK_ESCAPE);
+  expect_exit_code_0("Esc");
+}
+
 bool App::running() const {
   return process_.get() != nullptr && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
 }

@@ -84,6 +84,12 @@ class App {
   std::optional<DWORD> wait_exit(std::chrono::milliseconds limit);
   bool running() const;
 
+  // Checks that the process ends within 10 s with exit code 0, after `how` ("Esc").
+  void expect_exit_code_0(const std::string& how);
+
+  // Brings the window to the front, presses Esc, and checks the end as expect_exit_code_0 does.
+  void close_with_escape();
+
   // Brings the window to the foreground (bounded wait); false when it did not get there.
   bool bring_to_front() const;
 

@@ -22,8 +22,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr milliseconds exit_wait{10000};
-
 bool same_class(std::wstring_view actual, std::wstring_view expected) {
   return actual.size() == expected.size() &&
          std::equal(actual.begin(), actual.end(), expected.begin(),
@@ -109,14 +107,7 @@ class Session {
     expect_exit_code_0(how);
   }
 
-  void expect_exit_code_0(const std::string& how) {
-    const auto code = app_.wait_exit(exit_wait);
-    if (!code) {
-      report_.check(false, "process end after " + how, "exit within 10 s", "still running");
-      return;
-    }
-    report_.expect_int("exit code after " + how, 0, static_cast<long long>(*code));
-  }
+  void expect_exit_code_0(const std::string& how) { app_.expect_exit_code_0(how); }
 
  private:
   Report& report_;
