@@ -12,6 +12,7 @@
 
 #include "numtext/number_to_text.h"
 #include "numtext/text.h"
+#include "general_text_model.h"
 #include "numtext/to_number.h"
 
 namespace {
@@ -178,38 +179,7 @@ std::string model_float_text(float value) {
   digits += p[0];
   digits.append(p + 2, 119);
   const char* e = std::strchr(p, 'e');
-  int x = std::atoi(e + 1);
-  std::string kept = digits.substr(0, 6);
-  if (digits[6] >= '5') {
-    int i = 5;
-    while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') {
-      kept[static_cast<std::size_t>(i--)] = '0';
-    }
-    if (i < 0) {
-      kept = "100000";
-      ++x;
-    } else {
-      ++kept[static_cast<std::size_t>(i)];
-    }
-  }
-  const auto trim = [](std::string s) {
-    if (s.find('.') == std::string::npos) return s;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return s;
-  };
-  std::string text;
-  if (x < -4 || x >= 6) {
-    char exponent[16];
-    std::snprintf(exponent, sizeof exponent, "e%c%03d", x < 0 ? '-' : '+', std::abs(x));
-    text = trim(kept.substr(0, 1) + "." + kept.substr(1)) + exponent;
-  } else if (x >= 0) {
-    const auto whole = static_cast<std::size_t>(x + 1);
-    text = trim(kept.substr(0, whole) + "." + kept.substr(whole));
-  } else {
-    text = trim("0." + std::string(static_cast<std::size_t>(-x - 1), '0') + kept);
-  }
-  return negative ? "-" + text : text;
+  return numtext_tests::model_general_text(negative, digits, std::atoi(e + 1), 6);
 }
 
 TEST(FloatToText, AgreesWithExactDigitsOnRandomFloats) {

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "general_text_model.h"
 #include "numtext/text.h"
 
 namespace {
@@ -198,39 +199,7 @@ TEST(NumberToText, InfinitiesAndNaNs) {
 std::string model_text(const DecimalForm& form) {
   std::string digits = form.digits;
   digits.resize(17, '0');
-  std::string kept = digits.substr(0, 13);
-  int point = form.point;
-  if (digits[13] >= '5') {
-    int i = 12;
-    while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9')
-      kept[static_cast<std::size_t>(i--)] = '0';
-    if (i < 0) {
-      kept = "1000000000000";
-      ++point;
-    } else {
-      ++kept[static_cast<std::size_t>(i)];
-    }
-  }
-  const auto trim = [](std::string s) {
-    if (s.find('.') == std::string::npos) return s;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return s;
-  };
-  const int x = point - 1;
-  std::string text;
-  if (x < -4 || x >= 13) {
-    const int magnitude = std::abs(x);
-    text = trim(kept.substr(0, 1) + "." + kept.substr(1)) + "e" + (x < 0 ? "-" : "+") +
-           static_cast<char>('0' + magnitude / 100) + static_cast<char>('0' + magnitude / 10 % 10) +
-           static_cast<char>('0' + magnitude % 10);
-  } else if (point >= 1) {
-    const auto p = static_cast<std::size_t>(point);
-    text = trim(kept.substr(0, p) + "." + kept.substr(p));
-  } else {
-    text = trim("0." + std::string(static_cast<std::size_t>(-point), '0') + kept);
-  }
-  return form.negative ? "-" + text : text;
+  return numtext_tests::model_general_text(form.negative, digits, form.point - 1, 13);
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
