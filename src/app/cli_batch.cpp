@@ -89,7 +89,6 @@ class TextField final : public Utf8ToGbk::Sink {
     short_text_ = number_.short_text();
     return short_text_.view();
   }
-  [[nodiscard]] const char* number_c_str() noexcept { return number_text().data(); }
   [[nodiscard]] numtext::ExactDecimal exact() const noexcept { return exact_scan_.result(); }
 
  private:
@@ -321,9 +320,9 @@ class Batch::Work {
 
   // The fields' texts typed into the window and 计算 clicked.
   void click_calculate() {
-    ui::headless::set_text(calc::amount_box, fields_[0].number_c_str());
-    ui::headless::set_text(calc::days_box, fields_[1].number_c_str());
-    ui::headless::set_text(calc::rate_box, fields_[2].number_c_str());
+    ui::headless::set_text(calc::amount_box, fields_[0].number_text());
+    ui::headless::set_text(calc::days_box, fields_[1].number_text());
+    ui::headless::set_text(calc::rate_box, fields_[2].number_text());
     ui::headless::click(form::calculate_button);
   }
 

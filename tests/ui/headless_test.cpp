@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/form_types.h"
@@ -73,6 +74,11 @@ TEST_F(HeadlessLayer, TextsGoInAndOutAsTheyStand) {
   ui::write_control_text({window_id, "框"}, nullptr);
   EXPECT_EQ(ui::read_control_text({window_id, "框"}), nullptr);  // empty: no text
   ui::release_text(nullptr);
+  // Typed with a length: the bytes up to it, whatever follows.
+  ui::headless::set_text({window_id, "框"}, std::string_view("36500\t7", 5));
+  EXPECT_EQ(ui::headless::text({window_id, "框"}), "36500");
+  ui::headless::set_text({window_id, "框"}, std::string_view());
+  EXPECT_EQ(ui::read_control_text({window_id, "框"}), nullptr);
 }
 
 // A control is found by its name's bytes, whatever the pointer: the layer's shortcut through

@@ -170,6 +170,10 @@ std::string_view text_view(ControlRef control) { return text_slot(control); }
 
 void set_text(ControlRef control, const char* text) { write_control_text(control, text); }
 
+void set_text(ControlRef control, std::string_view text) {
+  text_slot(control).assign(text.data(), text.size());
+}
+
 void click(ControlRef control) {
   if (const ControlRecord* record = find_control(control))
     core::raise(record->events, Event::clicked);

@@ -26,8 +26,10 @@ std::string text(ControlRef control);
 // The same without a copy, valid until the control's text changes or the layer is reset.
 std::string_view text_view(ControlRef control);
 
-// Replaces a control's text, as typing would.
+// Replaces a control's text, as typing would (a null text empties it). The second form takes a
+// text of known length, which holds no NUL byte.
 void set_text(ControlRef control, const char* text);
+void set_text(ControlRef control, std::string_view text);
 
 // Raises the clicked event of a control.
 void click(ControlRef control);
