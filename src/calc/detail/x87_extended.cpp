@@ -264,6 +264,17 @@ constexpr Packed pack_normal(bool neg, Wide w) noexcept {
   return {true, {w.sig, static_cast<std::uint16_t>(sign | (w.leading + bias))}};
 }
 
+// product or quotient: the two operations' quick paths differ only in it.
+using Exact = Wide (*)(std::uint64_t, std::int32_t, std::uint64_t, std::int32_t) noexcept;
+
+// The quick path of mul and div: two normal operands whose result is normal too.
+template <Exact exact>
+constexpr Packed quick(X87Extended a, X87Extended b) noexcept {
+  if (!quick_paths || !is_normal(a) || !is_normal(b)) return {false, {}};
+  return pack_normal(negative(a) != negative(b),
+                     exact(a.significand, exponent_of(a), b.significand, exponent_of(b)));
+}
+
 }  // namespace
 
 X87Extended from_double(double value) noexcept {
@@ -310,12 +321,7 @@ double to_double(X87Extended value) noexcept {
 }
 
 X87Extended mul(X87Extended a, X87Extended b) noexcept {
-  if (quick_paths && is_normal(a) && is_normal(b)) {
-    const Packed r =
-        pack_normal(negative(a) != negative(b),
-                    product(a.significand, exponent_of(a), b.significand, exponent_of(b)));
-    if (r.ok) return r.value;
-  }
+  if (const Packed r = quick<product>(a, b); r.ok) return r.value;
   if (is_nan(a) || is_nan(b)) return propagate(a, b);
   const bool neg = negative(a) != negative(b);
   if (is_inf(a) || is_inf(b)) return is_zero(a) || is_zero(b) ? default_nan : infinity(neg);
@@ -326,12 +332,7 @@ X87Extended mul(X87Extended a, X87Extended b) noexcept {
 }
 
 X87Extended div(X87Extended a, X87Extended b) noexcept {
-  if (quick_paths && is_normal(a) && is_normal(b)) {
-    const Packed r =
-        pack_normal(negative(a) != negative(b),
-                    quotient(a.significand, exponent_of(a), b.significand, exponent_of(b)));
-    if (r.ok) return r.value;
-  }
+  if (const Packed r = quick<quotient>(a, b); r.ok) return r.value;
   if (is_nan(a) || is_nan(b)) return propagate(a, b);
   const bool neg = negative(a) != negative(b);
   if (is_inf(a)) return is_inf(b) ? default_nan : infinity(neg);
@@ -407,28 +408,24 @@ constexpr std::int32_t double_exponent(std::uint64_t bits) noexcept {
   return static_cast<std::int32_t>((bits >> 52) & 0x7FF) - 1023;
 }
 
+// The operation on two doubles, stored: `exact` rounds to 64 bits and store_normal to 53 where
+// both operands and the result are normal doubles; `general` with to_double otherwise.
+template <Exact exact, X87Extended (*general)(X87Extended, X87Extended) noexcept>
+double stored(double a, double b) noexcept {
+  const auto x = std::bit_cast<std::uint64_t>(a), y = std::bit_cast<std::uint64_t>(b);
+  if (quick_paths && normal_double(x) && normal_double(y)) {
+    const Wide w = exact(extended_significand(x), double_exponent(x), extended_significand(y),
+                         double_exponent(y));
+    const Stored s = store_normal(((x ^ y) >> 63) != 0, w.sig, w.leading);
+    if (s.ok) return s.value;
+  }
+  return to_double(general(from_double(a), from_double(b)));
+}
+
 }  // namespace
 
-double mul_stored(double a, double b) noexcept {
-  const auto x = std::bit_cast<std::uint64_t>(a), y = std::bit_cast<std::uint64_t>(b);
-  if (quick_paths && normal_double(x) && normal_double(y)) {
-    const Wide w = product(extended_significand(x), double_exponent(x), extended_significand(y),
-                           double_exponent(y));
-    const Stored s = store_normal(((x ^ y) >> 63) != 0, w.sig, w.leading);
-    if (s.ok) return s.value;
-  }
-  return to_double(mul(from_double(a), from_double(b)));
-}
-double div_stored(double a, double b) noexcept {
-  const auto x = std::bit_cast<std::uint64_t>(a), y = std::bit_cast<std::uint64_t>(b);
-  if (quick_paths && normal_double(x) && normal_double(y)) {
-    const Wide w = quotient(extended_significand(x), double_exponent(x), extended_significand(y),
-                            double_exponent(y));
-    const Stored s = store_normal(((x ^ y) >> 63) != 0, w.sig, w.leading);
-    if (s.ok) return s.value;
-  }
-  return to_double(div(from_double(a), from_double(b)));
-}
+double mul_stored(double a, double b) noexcept { return stored<product, mul>(a, b); }
+double div_stored(double a, double b) noexcept { return stored<quotient, div>(a, b); }
 double add_stored(double a, double b) noexcept {
   return to_double(add(from_double(a), from_double(b)));
 }
