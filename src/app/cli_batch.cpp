@@ -82,10 +82,7 @@ class TextField final : public Utf8ToGbk::Sink {
   // A text with the same Number, for the window's field: the text itself where it was kept,
   // else the short text of its scan (numtext/scan_stream.h). Valid until the next begin().
   [[nodiscard]] std::string_view number_text() noexcept {
-    if (!scanning_) {
-      held_text_[held_] = '\0';
-      return {held_text_.data(), held_};
-    }
+    if (!scanning_) return {held_text_.data(), held_};
     short_text_ = number_.short_text();
     return short_text_.view();
   }
@@ -112,7 +109,7 @@ class TextField final : public Utf8ToGbk::Sink {
   bool nul_ = false;
   bool scanning_ = false;  // the text has outgrown held_text_
   std::size_t held_ = 0;
-  std::array<char, held_max + 1> held_text_{};
+  std::array<char, held_max> held_text_{};
   numtext::ScanStream number_;
   numtext::ShortNumberText short_text_;
   numtext::ExactScanStream exact_scan_;
