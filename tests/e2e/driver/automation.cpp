@@ -152,7 +152,8 @@ std::optional<DWORD> App::wait_exit(std::chrono::milliseconds limit) {
 }
 
 void App::expect_exit_code_0(const std::string& how) {
-  const auto code = wait_exit(std::chrono::milliseconds{10000});
+  constexpr std::chrono::milliseconds exit_wait{10000};  // the "10 s" of the report below
+  const auto code = wait_exit(exit_wait);
   if (!code) {
     report_.check(false, "process end after " + how, "exit within 10 s", "still running");
     return;
