@@ -1,0 +1,41 @@
+#pragma once
+// The window's return from three texts, without a window: what a click on 计算 leaves in
+// 编辑框4 (the rate fraction) and 编辑框5 (the return) when the three inputs hold these texts.
+// The steps are those of the Calculate handler (calc/calculate.h), on the same arithmetic
+// (calc/detail/window_arithmetic.h); only the trip of the rate fraction through 编辑框4 is left
+// out. That trip gives back the bytes written: number_to_text writes ASCII, which every layer
+// keeps as it is (tests/calc/window_return_test.cpp holds this function against the handler).
+//
+//   window_return("10000", "7", "8")             -> rate_fraction "0.08", result "15.34"
+//   window_return("1000", "365", "1.234499999999996") -> "0.012345", "12.35"
+//   window_return("1e308", "0", "1000")          -> "10", "-1.#IND"
+//   window_return("", "abc", "8")                -> "0.08", "0"
+//
+// The texts are GBK bytes as a field holds them; a zero byte ends a text. No allocation, no
+// state; safe on any thread.
+#include <cstddef>
+#include <string_view>
+
+#include "numtext/number_to_text.h"
+
+namespace calc {
+
+struct WindowReturn {
+  double result_number = 0;  // the rounded return, whose Text is `result`
+  std::size_t rate_fraction_length = 0;
+  std::size_t result_length = 0;
+  char rate_fraction[numtext::max_text_length + 1] = {};  // zero-terminated
+  char result[numtext::max_text_length + 1] = {};         // zero-terminated
+
+  [[nodiscard]] constexpr std::string_view rate_fraction_view() const noexcept {
+    return {rate_fraction, rate_fraction_length};
+  }
+  [[nodiscard]] constexpr std::string_view result_view() const noexcept {
+    return {result, result_length};
+  }
+};
+
+[[nodiscard]] WindowReturn window_return(std::string_view amount, std::string_view days,
+                                         std::string_view rate) noexcept;
+
+}  // namespace calc
