@@ -21,10 +21,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cli_batch.h"
-#include "app/cli_encoding.h"
-#include "app/cli_lines.h"
-#include "app/cli_options.h"
+#include "cli/batch.h"
+#include "cli/encoding.h"
+#include "cli/lines.h"
+#include "cli/options.h"
 #include "calc/exact_return.h"
 #include "calc/round_to_digits.h"
 #include "calc/calculator_fields.h"

@@ -63,8 +63,8 @@ if [ "$probe" = 1 ]; then
 fi
 
 locale=zh_CN.UTF-8
-# shellcheck source=tests/e2e/wine-env.sh
-. "$root/tests/e2e/wine-env.sh"
+# shellcheck source=scripts/lib/wine-env.sh
+. "$root/scripts/lib/wine-env.sh"
 quenvar_wine_env
 export LC_ALL=$locale LANG=$locale
 

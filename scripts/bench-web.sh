@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmark of the page (a command, not a test): builds quenvar.html (build/web) and prints its
 # size and the time from the start of loading it to the end of its first calculation in headless
-# chromium (tests/web/bench.mjs): 30 runs after 3 warm-up runs (--runs N, --warmup N).
+# chromium (scripts/lib/bench-page.mjs): 30 runs after 3 warm-up runs (--runs N, --warmup N).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -11,4 +11,4 @@ scripts/setup.sh web
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-wasm32.cmake" \
   -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build "$build" --target quenvar_page >/dev/null
-exec node tests/web/bench.mjs "$build/src/app/quenvar.html" "$@"
+exec node scripts/lib/bench-page.mjs "$build/src/app/quenvar.html" "$@"

@@ -12,17 +12,18 @@
 #   ui/headless  the headless layer                              ui ui/core numtext
 #   ui/win32     the Win32 layer                                 ui ui/core numtext
 #   ui/web       the web layer                                   ui ui/core numtext
-#   app          the programs                                    any of them
+#   cli          the command-line companion's work               numtext ui ui/headless calc form
+#   app          the programs' entry points                      any of them
 #
 # A file may include its own module and those listed beside it, nothing else, so no two
 # modules include each other. Besides: a module's detail/ folder (numtext/detail/, calc/detail/)
-# is its own (the tests, benchmarks and fuzz targets may look inside), and only ui/win32 and app
-# include the Windows headers.
+# is its own (the tests, benchmarks and fuzz targets may look inside), and only ui/win32, cli
+# and app include the Windows headers.
 # Prints each file that breaks a rule; exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
-order=(arith numtext ui ui/core calc link form ui/headless ui/win32 ui/web app)
+order=(arith numtext ui ui/core calc link form ui/headless ui/win32 ui/web cli app)
 declare -A allowed=(
   [arith]=""
   [numtext]="arith"
@@ -34,10 +35,11 @@ declare -A allowed=(
   [ui/headless]="ui ui/core numtext"
   [ui/win32]="ui ui/core numtext"
   [ui/web]="ui ui/core numtext"
-  [app]="arith numtext ui ui/core calc link form ui/headless ui/win32 ui/web"
+  [cli]="numtext ui ui/headless calc form"
+  [app]="arith numtext ui ui/core calc link form ui/headless ui/win32 ui/web cli"
 )
 windows_headers='windows|ole2|oleacc|shellapi|commctrl'
-windows_allowed="ui/win32 app"
+windows_allowed="ui/win32 cli app"
 
 # The module of a path below src/ (a file or an include).
 module_of() {

@@ -36,7 +36,7 @@ if [ "${1:-}" = --web ]; then
     exec chromium "${sandbox[@]}" "$page"
   fi
   echo "No display: loading $build/src/app/quenvar.html in headless chromium."
-  exec node tests/web/show.mjs "$page" build/run/quenvar-web.png
+  exec node scripts/lib/show-page.mjs "$page" build/run/quenvar-web.png
 fi
 
 build=${QUENVAR_BUILD_DIR:-build/win32}
@@ -48,23 +48,16 @@ cmake --build "$build" --target Quenvar quenvar_e2e_driver >/dev/null
 program=$root/$build/src/app/Quenvar.exe
 driver=$root/$build/tests/e2e/quenvar_e2e_driver.exe
 
-# shellcheck source=tests/e2e/wine-env.sh
-. tests/e2e/wine-env.sh
+# shellcheck source=scripts/lib/wine-env.sh
+. scripts/lib/wine-env.sh
 quenvar_wine_env
 
 if [ -n "${DISPLAY:-}" ]; then
   export WINEPREFIX=$root/build/run-prefix
-  if [ ! -f "$WINEPREFIX/.quenvar-prefix" ]; then
-    echo "Making the Wine prefix $WINEPREFIX (first run only)..."
-    mkdir -p "$WINEPREFIX"
-    LC_ALL=zh_CN.UTF-8 wineboot -i >/dev/null 2>&1
-    printf '%s\r\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
-      '"SimSun"="WenQuanYi Micro Hei"' > "$WINEPREFIX/quenvar-fonts.reg"
-    wine regedit /S "$(winpath "$WINEPREFIX/quenvar-fonts.reg")" >/dev/null 2>&1
-    wineserver -w
-    touch "$WINEPREFIX/.quenvar-prefix"
-  fi
-  quenvar_marlett "$WINEPREFIX"  # also into a prefix made before the font was installed
+  [ -f "$WINEPREFIX/.quenvar-prefix" ] || echo "Making the Wine prefix $WINEPREFIX (first run only)..."
+  mkdir -p build/run
+  quenvar_template_prefix "$WINEPREFIX" .quenvar-prefix "$root/build/run/prefix" --own-desktop ||
+    { echo "Could not make the Wine prefix (build/run/prefix.log says why)" >&2; exit 1; }
   echo "Quenvar is open on $DISPLAY; close its window (or press Esc) to end."
   LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8 wine "$program"
   exit $?

@@ -49,12 +49,12 @@ generate_locales() {
   locale-gen >/dev/null
 }
 
-# The page's browser tests drive chromium with Playwright (playwright-core, no browser of its
-# own), at the version that tests/web/package-lock.json names.
+# The page's loaders (scripts/lib/) and its browser tests drive chromium with Playwright
+# (playwright-core, no browser of its own), at the version that package-lock.json names.
 install_playwright() {
   [ "$mode" = native ] && return 0
-  [ -f tests/web/node_modules/playwright-core/package.json ] && return 0
-  (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  [ -f node_modules/playwright-core/package.json ] && return 0
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 }
 
 if [ ${#missing[@]} -eq 0 ] && [ ${#locales_missing[@]} -eq 0 ]; then

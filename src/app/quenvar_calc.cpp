@@ -23,9 +23,9 @@
 #include <unistd.h>
 #endif
 
-#include "app/cli_batch.h"
-#include "app/cli_lines.h"
-#include "app/cli_options.h"
+#include "cli/batch.h"
+#include "cli/lines.h"
+#include "cli/options.h"
 #include "app/version.h"
 #include "form/calculator_form.h"
 #include "numtext/text.h"

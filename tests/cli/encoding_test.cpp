@@ -1,6 +1,6 @@
 // UTF-8 <-> GBK through the platform's converter. Literals of the program are compiled to GBK,
 // so the UTF-8 side is written as u8"" literals, the GBK side as bytes.
-#include "app/cli_encoding.h"
+#include "cli/encoding.h"
 
 #include <gtest/gtest.h>
 

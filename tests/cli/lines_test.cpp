@@ -1,5 +1,5 @@
 // Splitting a stream into lines, the bit notations and the decimal integers of the lines.
-#include "app/cli_lines.h"
+#include "cli/lines.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

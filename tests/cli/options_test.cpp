@@ -1,5 +1,5 @@
 // The companion's command line.
-#include "app/cli_options.h"
+#include "cli/options.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -39,8 +39,8 @@ elif [ -z "$work" ] || [ -z "$name" ] || [ -z "$locale" ] || [ -z "$driver" ] ||
 fi
 
 driver_limit=${QUENVAR_E2E_TIMEOUT:-240}   # seconds for one driver run, everything included
-# shellcheck source=tests/e2e/wine-env.sh
-. "$(dirname "$0")/wine-env.sh"
+# shellcheck source=scripts/lib/wine-env.sh
+. "$(dirname "$0")/../../scripts/lib/wine-env.sh"
 quenvar_wine_env
 
 locale_dir=$(printf '%s' "$locale" | sed 's/UTF-8$/utf8/')

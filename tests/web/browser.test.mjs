@@ -9,7 +9,7 @@ import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import { CLIENT, EARNINGS, FORM, TAB_ORDER } from './cases.mjs';
-import { launch } from './chromium.mjs';
+import { launch } from '../../scripts/lib/chromium.mjs';
 import { brightness, decodePng, hex6 } from './png.mjs';
 import { settings } from './settings.mjs';
 import { makeTriples, quenvarCalc } from './triples.mjs';

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { before, test } from 'node:test';
 
 import { CLIENT, EARNINGS, FORM, TAB_ORDER } from './cases.mjs';
-import { loadCalculator, moduleOfPage } from './calculator-module.mjs';
+import { loadCalculator, moduleOfPage } from '../../scripts/lib/calculator-module.mjs';
 import { settings } from './settings.mjs';
 import { makeTriples, quenvarCalc } from './triples.mjs';
 

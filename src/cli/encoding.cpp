@@ -1,4 +1,4 @@
-#include "app/cli_encoding.h"
+#include "cli/encoding.h"
 
 #include <cstddef>
 #include <cstdint>

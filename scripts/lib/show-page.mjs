@@ -2,7 +2,7 @@
 // texts of the calculator (in creation order, as the window's run prints them), clicks 计算 as a
 // user would, prints them again and saves a screenshot of the page.
 //
-//   node tests/web/show.mjs build/web/src/app/quenvar.html build/run/quenvar-web.png
+//   node scripts/lib/show-page.mjs build/web/src/app/quenvar.html build/run/quenvar-web.png
 import { mkdirSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -11,7 +11,7 @@ import { launch } from './chromium.mjs';
 
 const [pagePath, shotPath] = process.argv.slice(2);
 if (!pagePath || !shotPath) {
-  console.error('usage: node show.mjs <quenvar.html> <screenshot.png>');
+  console.error('usage: node show-page.mjs <quenvar.html> <screenshot.png>');
   process.exit(2);
 }
 const page_url = pathToFileURL(resolve(pagePath)).href;

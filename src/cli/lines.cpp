@@ -1,4 +1,4 @@
-#include "app/cli_lines.h"
+#include "cli/lines.h"
 
 #include <charconv>
 #include <cstring>

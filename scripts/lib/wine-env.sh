@@ -1,7 +1,7 @@
 # Shell functions shared by the scripts that run Windows programs under Wine on a private display
-# (tests/e2e/run-e2e.sh, scripts/bench-startup.sh, scripts/run.sh). Sourced, never run:
+# (scripts/run.sh, scripts/bench-startup.sh, tests/e2e/run-e2e.sh). Sourced, never run:
 #
-#   . "$root/tests/e2e/wine-env.sh"
+#   . "$root/scripts/lib/wine-env.sh"
 #   quenvar_wine_env                                   # quiet Wine, no Mono/Gecko prompts
 #   winpath build/x/out.png                            # -> Z:\...\build\x\out.png
 #   quenvar_template_prefix "$work/wine-template" .quenvar-template "$work/wine-template" ||
@@ -30,32 +30,37 @@ quenvar_marlett() {
   fi
 }
 
-# quenvar_template_prefix PREFIX MARKER BASE
+# quenvar_template_prefix PREFIX MARKER BASE [--own-desktop]
 # Makes the Wine prefix PREFIX once (PREFIX/MARKER says it is complete) under the lock BASE.lock,
-# so that runs in parallel make it only once: virtual desktop of 1920 x 1080, the Chinese texts'
-# font replaced by WenQuanYi Micro Hei, no crash dialog, Marlett. BASE.reg holds the registry
-# keys, BASE.log wineboot's messages. Returns 1 when the prefix could not be made.
+# so that runs in parallel make it only once: the Chinese texts' font replaced by WenQuanYi Micro
+# Hei, no crash dialog, Marlett, and a virtual desktop of 1920 x 1080 (for a private display;
+# --own-desktop leaves the windows on the user's desktop). BASE.reg holds the registry keys,
+# BASE.log wineboot's messages. Returns 1 when the prefix could not be made.
 quenvar_template_prefix() {
-  local prefix=$1 marker=$2 base=$3
+  local prefix=$1 marker=$2 base=$3 desktop=virtual
+  [ "${4:-}" = --own-desktop ] && desktop=own
   exec 8>"$base.lock"
   flock 8
   if [ ! -f "$prefix/$marker" ]; then
     rm -rf "$prefix"
-    cat > "$base.reg" <<'REG'
-REGEDIT4
-
+    {
+      printf '%s\n' REGEDIT4 ''
+      [ "$desktop" = virtual ] && cat <<'REG'
 [HKEY_CURRENT_USER\Software\Wine\Explorer]
 "Desktop"="Default"
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
 "Default"="1920x1080"
 
+REG
+      cat <<'REG'
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "SimSun"="WenQuanYi Micro Hei"
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
 REG
+    } > "$base.reg"
     if ! (export WINEPREFIX=$prefix; unset DISPLAY
           timeout 180 wineboot -i >"$base.log" 2>&1 &&
           timeout 60 wine regedit /S "$(winpath "$base.reg")" >>"$base.log" 2>&1 &&

@@ -1,4 +1,4 @@
-#include "app/cli_batch.h"
+#include "cli/batch.h"
 
 #include <array>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/cli_encoding.h"
+#include "cli/encoding.h"
 #include "calc/exact_return.h"
 #include "calc/round_to_digits.h"
 #include "calc/calculator_fields.h"

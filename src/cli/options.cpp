@@ -1,10 +1,10 @@
-#include "app/cli_options.h"
+#include "cli/options.h"
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-#include "app/cli_lines.h"
+#include "cli/lines.h"
 
 namespace cli {
 namespace {

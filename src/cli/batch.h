@@ -1,5 +1,5 @@
 #pragma once
-// The companion's work on its input lines, one mode for the whole run (app/cli_options.h).
+// The companion's work on its input lines, one mode for the whole run (cli/options.h).
 //
 // Each line is handled as it streams through the line reader, piece by piece: no line is held,
 // whatever its length. A text field keeps only what its conversions need (numtext/scan_stream.h:
@@ -25,8 +25,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/cli_lines.h"
-#include "app/cli_options.h"
+#include "cli/lines.h"
+#include "cli/options.h"
 
 namespace cli {
 

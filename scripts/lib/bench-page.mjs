@@ -7,7 +7,7 @@
 // compiled and the window built) and "first calculation" over the runs, after warm-up runs, and
 // the time of one calculation averaged over 10,000 clicks.
 //
-//   node tests/web/bench.mjs build/web/src/app/quenvar.html [--runs N] [--warmup N]
+//   node scripts/lib/bench-page.mjs build/web/src/app/quenvar.html [--runs N] [--warmup N]
 import { readFileSync, statSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
