@@ -1,4 +1,4 @@
-// The wide-product shortcut of to_number against the chain of Extended80 products it stands in
+// The wide-product shortcut of to_number against the chain of Significand80 products it stands in
 // for, on arbitrary bytes read two ways:
 //   - as a text: scan_to_number and scan_to_number_chain give the same bits for its scan;
 //   - as a raw (N, X) pair: the first eight bytes are N (below 2^64), the next two an offset

@@ -185,14 +185,6 @@ EXAMPLES
               173.53  173.54  !=
 )";
 
-// Every write is checked, and the first that fails ends the run: a message and exit status 1,
-// with what could be written already written. A broken pipe is such a failure where SIGPIPE is
-// ignored (and on Windows); where it has its default action, as in a shell, the signal ends the
-// program quietly at that write, as it ends the other filters of a pipeline.
-bool write_all(std::FILE* stream, std::string_view bytes) noexcept {
-  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-}
-
 int output_failed() noexcept {
   const int error = errno;
   std::string text(program_name);
@@ -202,7 +194,7 @@ int output_failed() noexcept {
     text += std::strerror(error);
   }
   text += '\n';
-  (void)write_all(stderr, text);  // nothing more to say if this fails too
+  (void)cli::write_all(stderr, text);  // nothing more to say if this fails too
   return 1;
 }
 
@@ -248,7 +240,8 @@ bool is_terminal(std::FILE* stream) noexcept {
     put(" bytes asked for)");
   }
   put("\n");
-  (void)write_all(stderr, std::string_view(text.data(), static_cast<std::size_t>(p - text.data())));
+  (void)cli::write_all(stderr,
+                       std::string_view(text.data(), static_cast<std::size_t>(p - text.data())));
   std::_Exit(1);
 }
 
@@ -270,14 +263,14 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) {
     std::string text(program_name);
     text += ": " + parsed.error + "\nTry '" + std::string(program_name) + " --help'.\n";
-    (void)write_all(stderr, text);
+    (void)cli::write_all(stderr, text);
     return 2;
   }
   if (parsed.options.help || parsed.options.version) {
     const std::string text = parsed.options.help
                                  ? std::string(usage_text)
                                  : std::string(program_name) + " (Quenvar) " + app::version + "\n";
-    if (!write_all(stdout, text) || std::fflush(stdout) != 0) return output_failed();
+    if (!cli::write_all(stdout, text) || std::fflush(stdout) != 0) return output_failed();
     return 0;
   }
 
@@ -312,7 +305,7 @@ int main(int argc, char** argv) {
   if (!batch.flush() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
     return output_failed();
   if (reader.failed()) {
-    (void)write_all(stderr, std::string(program_name) + ": reading standard input failed\n");
+    (void)cli::write_all(stderr, std::string(program_name) + ": reading standard input failed\n");
     return 1;
   }
   return all_good ? 0 : 1;

@@ -159,11 +159,11 @@ class ShortLine {
   bool squeeze_zeros_ = false;
 };
 
+}  // namespace
+
 bool write_all(std::FILE* stream, std::string_view bytes) noexcept {
   return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
 }
-
-}  // namespace
 
 class Batch::Work {
  public:

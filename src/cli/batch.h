@@ -24,11 +24,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "cli/lines.h"
 #include "cli/options.h"
 
 namespace cli {
+
+// Writes all of `bytes` to `stream`; false when the stream takes less. Every write of the
+// companion goes through here, and the first that fails ends the run: a message and exit status
+// 1, with what could be written already written. A broken pipe is such a failure where SIGPIPE
+// is ignored (and on Windows); where it has its default action, as in a shell, the signal ends
+// the program quietly at that write, as it ends the other filters of a pipeline.
+bool write_all(std::FILE* stream, std::string_view bytes) noexcept;
 
 enum class LineResult {
   handled,       // its output line was made (and written, or gathered for the next block)

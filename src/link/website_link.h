@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+// The namespace is not `link`, the folder's name: POSIX declares a function ::link in
+// <unistd.h>, and a namespace of that name would clash with it wherever both are seen.
 namespace weblink {
 
 // The maker's website address, QUENVAR_WEBSITE as configured, zero-terminated: "http://" or

@@ -20,6 +20,14 @@
 
 namespace numtext {
 
+// Decimal exponents beyond this bound give ±inf or ±0 whatever the digits. N has at most 25
+// significant digits, so for X > 5200 the value N × 10^X is above 10^5200, past the largest
+// Significand80 (about 1.19 × 10^4932), and for X < -5200 it is below 10^-5175, under the
+// smallest non-zero one (about 3.4 × 10^-4932). The scans hold a written exponent at
+// exponent_held once it passes the bound, and the power tables need reach no further.
+inline constexpr std::int32_t exponent_bound = 5200;
+inline constexpr std::int32_t exponent_held = exponent_bound + 1;
+
 // One character of the folded text: `byte` is what it reads as and `width` how many input bytes
 // it takes. A two-byte character without a single-byte form reads as its lead byte (0x80 or
 // above), which no number contains. At the end of the text (a zero byte, `end`, or a lead byte

@@ -127,7 +127,6 @@ void feed_bytes(Reader& r, std::string_view bytes, Digits& digits) noexcept {
 // Counts beyond any text that can be read are held here, as the whole-text scan holds them; the
 // result is decided all the same.
 constexpr std::uint64_t kCountCap = std::uint64_t{1} << 40;
-constexpr std::int32_t kExponentHeld = 5201;
 
 // What ScanStream keeps, as the grammar hands it over.
 struct NumberDigits {
@@ -155,8 +154,8 @@ struct NumberDigits {
   }
   bool exponent(unsigned digit) noexcept {
     d.exponent = d.exponent * 10 + static_cast<std::int32_t>(digit);
-    if (d.exponent <= kExponentHeld - 1) return true;
-    d.exponent = kExponentHeld;  // the remaining digits change nothing
+    if (d.exponent <= exponent_held - 1) return true;
+    d.exponent = exponent_held;  // the remaining digits change nothing
     return false;
   }
 };
@@ -245,11 +244,11 @@ ShortNumberText ScanStream::short_text() const noexcept {
   if (r.negative) *p++ = '-';
   if (r.n_high == 0 && r.n_low == 0) {
     *p++ = '0';
-  } else if (r.x > kExponentHeld - 1 || r.x < -(kExponentHeld - 1)) {
+  } else if (r.x > exponent_held - 1 || r.x < -(exponent_held - 1)) {
     // Infinity or zero, whatever the digits.
     *p++ = '1';
     *p++ = 'e';
-    p = put_integer(p, end, r.x > 0 ? kExponentHeld : -kExponentHeld);
+    p = put_integer(p, end, r.x > 0 ? exponent_held : -exponent_held);
   } else {
     // With a rounding 25th digit, the 25 digits as they are: read as a whole number they give N
     // and X = 1. Otherwise N's own digits, the first 24 without their trailing zeros: X = 0.

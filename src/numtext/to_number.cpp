@@ -4,16 +4,16 @@
 #include <cstdint>
 
 #include "numtext/detail/conversion.h"
-#include "numtext/detail/extended80.h"
 #include "numtext/detail/fast_scale.h"
 #include "numtext/detail/scanner.h"
+#include "numtext/detail/significand80.h"
 #include "numtext/detail/text_readers.h"
 #include "numtext/scan.h"
 
 namespace numtext {
 namespace {
 
-// N below 2^53 with X == 0 is an integer that both the Extended80 and the double hold exactly.
+// N below 2^53 with X == 0 is an integer that both the Significand80 and the double hold exactly.
 constexpr std::uint64_t exact_integer_limit = std::uint64_t{1} << 53;
 
 // Values that the chain of products cannot bring back into the double's range: N × 10^X at or
@@ -21,8 +21,8 @@ constexpr std::uint64_t exact_integer_limit = std::uint64_t{1} << 53;
 constexpr std::int32_t infinity_from = 309;
 constexpr std::int32_t zero_up_to = -326;
 
-// N (not 0) exactly as an Extended80, bit 79 set; `length` is N's bit count.
-Extended80 exactly(const ScanResult& scan, std::int32_t& length) noexcept {
+// N (not 0) exactly as a Significand80, bit 79 set; `length` is N's bit count.
+Significand80 exactly(const ScanResult& scan, std::int32_t& length) noexcept {
   std::uint64_t low = scan.n_low;
   std::uint64_t high = scan.n_high;
   int shift = 0;
@@ -112,15 +112,15 @@ Extended80 exactly(const ScanResult& scan, std::int32_t& length) noexcept {
 double scan_to_number_chain(const ScanResult& scan) noexcept {
   if (!scan.has_digits) return 0.0;
   if (scan.n_high == 0 && scan.n_low == 0) return scan.negative ? -0.0 : 0.0;
-  if (scan.x > 5200) return ext_to_double(ext_infinity(scan.negative));
-  if (scan.x < -5200) return ext_to_double(ext_zero(scan.negative));
+  if (scan.x > exponent_bound) return ext_to_double(ext_infinity(scan.negative));
+  if (scan.x < -exponent_bound) return ext_to_double(ext_zero(scan.negative));
   if (scan.x == 0 && scan.n_high == 0 && scan.n_low < exact_integer_limit) {
-    // Exact in the Extended80 and in the double alike.
+    // Exact in the Significand80 and in the double alike.
     const auto value = static_cast<double>(scan.n_low);
     return scan.negative ? -value : value;
   }
   std::int32_t length = 0;  // 2^(length-1) <= N < 2^length
-  Extended80 v = exactly(scan, length);
+  Significand80 v = exactly(scan, length);
   const auto x = static_cast<std::int32_t>(scan.x);
   if (x >= infinity_from - ((length - 1) * 1233 >> 12)) {
     return ext_to_double(ext_infinity(scan.negative));

@@ -8,7 +8,7 @@
 //   1-3. The scan (numtext/scan.h): full-width characters fold to their single-byte forms,
 //      leading white space is skipped, and the number at the start gives N (at most 24
 //      significant digits, the 25th rounding half up) and the decimal exponent X.
-//   4. X > 5200 gives ±inf, X < −5200 gives ±0. N goes into an Extended80 exactly; when X != 0
+//   4. X > 5200 gives ±inf, X < −5200 gives ±0. N goes into a Significand80 exactly; when X != 0
 //      its low 16 bits are cleared (N cut to 64 bits) and
 //   5. scale_by_pow10 multiplies it by 10^X with ext_mul, one table power per octal digit of X;
 //   6. the text's sign is set and

@@ -1,4 +1,4 @@
-// Big integers, rounded powers of ten, and the Extended80 power tables derived from them.
+// Big integers, rounded powers of ten, and the Significand80 power tables derived from them.
 #include "arith/big_uint.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "arith/pow10.h"
-#include "numtext/detail/extended80.h"
+#include "numtext/detail/significand80.h"
 #include "xorshift.h"
 
 namespace {
@@ -306,7 +306,7 @@ TEST(PowerTables, EveryEntryIsTheNearest80BitValue) {
     for (int group = 0; group <= 4; ++group, step *= 8) {
       for (int digit = 1; digit <= (group == 4 ? 1 : 7); ++digit) {
         const std::int32_t p = (negative ? -1 : 1) * digit * step;
-        const numtext::Extended80 e = numtext::pow10_entry(negative, group, digit);
+        const numtext::Significand80 e = numtext::pow10_entry(negative, group, digit);
         EXPECT_FALSE(e.sign);
         const int r = check_nearest(e.significand_high, e.significand_low,
                                     std::int32_t{e.exponent} - numtext::extended_scale, p, 80);

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "numtext/detail/conversion.h"
-#include "numtext/detail/extended80.h"
+#include "numtext/detail/significand80.h"
 #include "numtext/scan.h"
 #include "numtext/to_number.h"
 #include "xorshift.h"
 
 namespace {
 
-using numtext::Extended80;
+using numtext::Significand80;
 using numtext::ScanResult;
 
 std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
@@ -26,7 +26,7 @@ std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 using numtext_tests::Random;
 
 // Operands whose pieces stress the sums and carries: runs of ones and zeros, single bits.
-Extended80 operand(Random& random) {
+Significand80 operand(Random& random) {
   static constexpr std::uint64_t kPatterns[] = {0,
                                                 ~0ull,
                                                 0xFFFF0000FFFF0000,
@@ -55,7 +55,7 @@ Extended80 operand(Random& random) {
       exponent = static_cast<std::uint16_t>(16300 + random.next() % 200);
       break;  // result near 1
   }
-  return Extended80{((r >> 12) & 1) != 0, exponent, high, low};
+  return Significand80{((r >> 12) & 1) != 0, exponent, high, low};
 }
 
 TEST(ExtMulWide, AgreesWithThePortableProduct) {
@@ -63,21 +63,21 @@ TEST(ExtMulWide, AgreesWithThePortableProduct) {
 #if defined(__SIZEOF_INT128__)
   Random random{0x2545F4914F6CDD1D};
   for (int n = 0; n < 1000000; ++n) {
-    const Extended80 a = operand(random);
-    const Extended80 b = operand(random);
-    const Extended80 expected = numtext::ext_mul_portable(a, b);
+    const Significand80 a = operand(random);
+    const Significand80 b = operand(random);
+    const Significand80 expected = numtext::ext_mul_portable(a, b);
     ASSERT_EQ(numtext::ext_mul_wide(a, b), expected)
         << std::hex << a.exponent << ' ' << a.significand_high << ' ' << a.significand_low << " × "
         << b.exponent << ' ' << b.significand_high << ' ' << b.significand_low;
   }
   // Zeros and infinities, either side.
-  const Extended80 specials[] = {numtext::ext_zero(false),
+  const Significand80 specials[] = {numtext::ext_zero(false),
                                  numtext::ext_zero(true),
                                  numtext::ext_infinity(false),
                                  numtext::ext_infinity(true),
-                                 Extended80{false, 16383, 0x8000, 0},
-                                 Extended80{true, 1, 0xFFFF, ~0ull},
-                                 Extended80{false, 32766, 0xFFFF, ~0ull}};
+                                 Significand80{false, 16383, 0x8000, 0},
+                                 Significand80{true, 1, 0xFFFF, ~0ull},
+                                 Significand80{false, 32766, 0xFFFF, ~0ull}};
   for (const auto& a : specials) {
     for (const auto& b : specials)
       EXPECT_EQ(numtext::ext_mul_wide(a, b), numtext::ext_mul_portable(a, b));
@@ -88,15 +88,15 @@ TEST(ExtMulWide, AgreesWithThePortableProduct) {
 // Every exponent the tables cover and a little beyond, for values whose chains end anywhere
 // from zero to infinity.
 TEST(ScaleByPow10, AgreesWithTheChainOfPortableProducts) {
-  const Extended80 values[] = {
-      Extended80{false, 16383, 0x8000, 0},                   // 1
-      Extended80{false, 16446, 0xFFFF, 0xFFFFFFFFFFFF0000},  // 2^64 − 1, cut as the conversion does
-      Extended80{false, 16462, 0xD3C2, 0x1BCECCEDA1000000},  // 10^24
-      Extended80{true, 16446, 0x8AC7, 0x230489E800000000},   // −10^19
-      Extended80{false, 1, 0x8000, 0},                       // smallest
-      Extended80{false, 120, 0xC000, 0x1234},                // near the bottom
-      Extended80{false, 32766, 0xFFFF, ~0ull},               // largest
-      Extended80{false, 32600, 0x8000, 1},                   // near the top
+  const Significand80 values[] = {
+      Significand80{false, 16383, 0x8000, 0},                   // 1
+      Significand80{false, 16446, 0xFFFF, 0xFFFFFFFFFFFF0000},  // 2^64 − 1, cut as the conversion does
+      Significand80{false, 16462, 0xD3C2, 0x1BCECCEDA1000000},  // 10^24
+      Significand80{true, 16446, 0x8AC7, 0x230489E800000000},   // −10^19
+      Significand80{false, 1, 0x8000, 0},                       // smallest
+      Significand80{false, 120, 0xC000, 0x1234},                // near the bottom
+      Significand80{false, 32766, 0xFFFF, ~0ull},               // largest
+      Significand80{false, 32600, 0x8000, 1},                   // near the top
       numtext::ext_zero(true),
       numtext::ext_infinity(false),
   };
@@ -108,7 +108,7 @@ TEST(ScaleByPow10, AgreesWithTheChainOfPortableProducts) {
   }
   Random random{0x9E3779B97F4A7C15};
   for (int n = 0; n < 200000; ++n) {
-    const Extended80 x = operand(random);
+    const Significand80 x = operand(random);
     const auto X = static_cast<std::int32_t>(random.next() % 10421) - 5210;
     ASSERT_EQ(numtext::scale_by_pow10(x, X), numtext::scale_by_pow10_portable(x, X))
         << "X = " << X << std::hex << " x " << x.exponent << ' ' << x.significand_high << ' '
@@ -116,12 +116,12 @@ TEST(ScaleByPow10, AgreesWithTheChainOfPortableProducts) {
   }
 }
 
-// The conversion of a scan result without any shortcut: N into the Extended80, cut when X != 0,
+// The conversion of a scan result without any shortcut: N into the Significand80, cut when X != 0,
 // scaled by the portable products, rounded.
 double full_conversion(const ScanResult& scan) {
   if (!scan.has_digits) return 0.0;
   if (scan.n_high == 0 && scan.n_low == 0) return scan.negative ? -0.0 : 0.0;
-  Extended80 v{false, static_cast<std::uint16_t>(numtext::extended_scale), scan.n_high, scan.n_low};
+  Significand80 v{false, static_cast<std::uint16_t>(numtext::extended_scale), scan.n_high, scan.n_low};
   while ((v.significand_high & 0x8000) == 0) {
     v.significand_high = static_cast<std::uint16_t>(std::uint64_t{v.significand_high} << 1 |
                                                     v.significand_low >> 63);

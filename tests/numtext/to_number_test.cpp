@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "numtext/detail/extended80.h"
+#include "numtext/detail/significand80.h"
 #include "numtext/scan.h"
 #include "xorshift.h"
 
 namespace {
 
-using numtext::Extended80;
+using numtext::Significand80;
 using numtext::FoldedChar;
 using numtext::ScanResult;
 
@@ -350,13 +350,13 @@ TEST(FoldFullwidth, TrailBytesAreNotDigits) {
 
 // ---- ext_mul --------------------------------------------------------------------------------
 
-Extended80 ext(bool sign, std::uint16_t exponent, std::uint16_t high, std::uint64_t low) {
-  return Extended80{sign, exponent, high, low};
+Significand80 ext(bool sign, std::uint16_t exponent, std::uint16_t high, std::uint64_t low) {
+  return Significand80{sign, exponent, high, low};
 }
 
 TEST(ExtMul, TruncatedProductAndItsRounding) {
   struct Case {
-    Extended80 a, b, product;
+    Significand80 a, b, product;
   };
   const Case cases[] = {
       // 10 × 10 = 100, exact; signs combine.
@@ -393,14 +393,14 @@ TEST(ExtMul, TruncatedProductAndItsRounding) {
 // The ten low piece products are never formed, so ext_mul may fall short of the exact product:
 // (2^80 − 1) × (2^79 + 2^64 − 1) rounds exactly to ...FFFF, ext_mul gives ...FFFB.
 TEST(ExtMul, LowProductsAreLeftOut) {
-  const Extended80 a = ext(false, 16383, 0xFFFF, ~0ull);
-  const Extended80 b = ext(false, 16383, 0x8000, 0xFFFFFFFFFFFFFFFF);
+  const Significand80 a = ext(false, 16383, 0xFFFF, ~0ull);
+  const Significand80 b = ext(false, 16383, 0x8000, 0xFFFFFFFFFFFFFFFF);
   EXPECT_EQ(numtext::ext_mul(a, b), ext(false, 16384, 0x8000, 0xFFFFFFFFFFFFFFFB));
 }
 
 // The product as the rule states it, step by step: the fifteen piece products with i + j >= 4
 // summed into T (as six 16-bit pieces), T normalised, bits 16..95 kept and rounded by bits 0..15.
-Extended80 piecewise_mul(const Extended80& a, const Extended80& b) {
+Significand80 piecewise_mul(const Significand80& a, const Significand80& b) {
   std::uint64_t pa[5], pb[5];
   for (int i = 0; i < 4; ++i) {
     pa[i] = (a.significand_low >> (16 * i)) & 0xFFFF;
@@ -454,22 +454,22 @@ TEST(ExtMul, AgreesWithThePiecewiseRule) {
     const std::uint64_t lb = patterned ? patterns[(r >> 8) % 6] : next();
     const auto ha = static_cast<std::uint16_t>(0x8000 | (patterned ? 0x7FFF : next()));
     const auto hb = static_cast<std::uint16_t>(0x8000 | next());
-    const Extended80 a =
+    const Significand80 a =
         ext((r >> 20) & 1, static_cast<std::uint16_t>(12000 + (next() % 8000)), ha, la);
-    const Extended80 b =
+    const Significand80 b =
         ext((r >> 21) & 1, static_cast<std::uint16_t>(12000 + (next() % 8000)), hb, lb);
-    const Extended80 expected = piecewise_mul(a, b);  // exponents well inside the range
-    const Extended80 got = numtext::ext_mul(a, b);
+    const Significand80 expected = piecewise_mul(a, b);  // exponents well inside the range
+    const Significand80 got = numtext::ext_mul(a, b);
     ASSERT_EQ(got, expected) << std::hex << ha << ' ' << la << " × " << hb << ' ' << lb;
   }
 }
 
 TEST(ExtMul, RangeLimits) {
-  const Extended80 one = ext(false, 16383, 0x8000, 0);
-  const Extended80 inf = numtext::ext_infinity(false);
-  const Extended80 zero = numtext::ext_zero(false);
+  const Significand80 one = ext(false, 16383, 0x8000, 0);
+  const Significand80 inf = numtext::ext_infinity(false);
+  const Significand80 zero = numtext::ext_zero(false);
   struct Case {
-    Extended80 a, b, product;
+    Significand80 a, b, product;
   };
   const Case cases[] = {
       {inf, one, inf},
@@ -494,7 +494,7 @@ TEST(ExtMul, RangeLimits) {
 
 TEST(ExtToDouble, RoundsHalfTowardZero) {
   struct Case {
-    Extended80 x;
+    Significand80 x;
     std::uint64_t expected;
   };
   constexpr std::uint16_t e53 = 16383 + 53;
@@ -529,7 +529,7 @@ TEST(ExtToDouble, RoundsHalfTowardZero) {
 // Below 2^-1022 the 80-bit value is rounded once to a unit of 2^-1074, an exact half staying.
 TEST(ExtToDouble, Subnormals) {
   struct Case {
-    Extended80 x;
+    Significand80 x;
     std::uint64_t expected;
   };
   auto e = [](int binary) { return static_cast<std::uint16_t>(16383 + binary); };
@@ -585,11 +585,11 @@ TEST(ToNumber, SubnormalTexts) {
 // The factors go from the smallest power up: 10^-19 is 10^-3 then 10^-16, and the result is that
 // of the two products, not of a single 10^-19.
 TEST(ScaleByPow10, SmallestFactorFirst) {
-  const Extended80 one = ext(false, 16383, 0x8000, 0);
-  const Extended80 step = numtext::ext_mul(numtext::ext_mul(one, numtext::pow10_entry(true, 0, 3)),
+  const Significand80 one = ext(false, 16383, 0x8000, 0);
+  const Significand80 step = numtext::ext_mul(numtext::ext_mul(one, numtext::pow10_entry(true, 0, 3)),
                                            numtext::pow10_entry(true, 1, 2));
   EXPECT_EQ(numtext::scale_by_pow10(one, -19), step);
-  const Extended80 big =
+  const Significand80 big =
       numtext::ext_mul(numtext::ext_mul(numtext::ext_mul(one, numtext::pow10_entry(false, 0, 5)),
                                         numtext::pow10_entry(false, 2, 7)),
                        numtext::pow10_entry(false, 4, 1));

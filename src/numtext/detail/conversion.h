@@ -12,7 +12,7 @@ namespace numtext {
 // gives the same Number as the chain of products bit for bit; everything else takes the chain.
 [[nodiscard]] double scan_to_number(const ScanResult& scan) noexcept;
 
-// The same by the chain of Extended80 products alone, whatever the host: the reference that the
+// The same by the chain of Significand80 products alone, whatever the host: the reference that the
 // shortcut is checked against.
 [[nodiscard]] double scan_to_number_chain(const ScanResult& scan) noexcept;
 

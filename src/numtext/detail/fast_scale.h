@@ -1,10 +1,10 @@
 #pragma once
 // A shortcut for the last steps of text-to-number conversion: N × 10^X for N below 2^64 and
 // fast_scale_min <= X <= fast_scale_max, decided by one 64 × 128-bit product instead of the chain
-// of Extended80 products, and only where that gives the chain's result bit for bit.
+// of Significand80 products, and only where that gives the chain's result bit for bit.
 //
 // fast_scale_to_double(n, x, negative, out): returns true and sets `out` to
-// ext_to_double(scale_by_pow10(N as an Extended80, x)) with the sign applied, the very Number
+// ext_to_double(scale_by_pow10(N as a Significand80, x)) with the sign applied, the very Number
 // that scan_to_number's chain gives, when it can prove that; false (out untouched) when the
 // value lies too close to a rounding boundary, when x is outside the range or when n is 0.
 //

@@ -37,14 +37,16 @@ inline constexpr std::array<std::uint64_t, 20> small_pow10 = [] {
 
 // ---- The exponent, read the same way by both scans ---------------------------------------
 
-// What follows an exponent letter: [+-]digits. `value` is signed and held at ±5201 once its
-// magnitude passes 5200; without a digit it is 0 and the letter is no part of the number. `stop`
+// What follows an exponent letter: [+-]digits. `value` is signed and held at ±exponent_held once
+// its magnitude passes exponent_bound; without a digit it is 0 and the letter is no part of the number. `stop`
 // is the character at which the reading stopped (a digit when the value is held).
 struct Exponent {
   std::int32_t value;
   FoldedChar stop;
 
-  [[nodiscard]] constexpr bool held() const noexcept { return value == 5201 || value == -5201; }
+  [[nodiscard]] constexpr bool held() const noexcept {
+    return value == exponent_held || value == -exponent_held;
+  }
 };
 
 // `read(q)` gives the character at q: folded for the folding scan, the plain byte for the
@@ -58,8 +60,8 @@ Exponent read_exponent(const char* at, Read read) noexcept {
   std::int32_t value = 0;
   while (is_digit(e.byte)) {
     value = value * 10 + static_cast<std::int32_t>(e.byte - unsigned{'0'});
-    if (value > 5200) {
-      value = 5201;
+    if (value > exponent_bound) {
+      value = exponent_held;
       break;
     }
     at += e.width;

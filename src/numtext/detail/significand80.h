@@ -1,15 +1,17 @@
 #pragma once
-// The 80-bit intermediate of text-to-number conversion and its three operations.
+// The 80-bit intermediate of text-to-number conversion and its three operations: an 80-bit
+// significand with a binary exponent. It is wider than the floating-point unit's extended format
+// (whose significand has 64 bits; calc::X87Extended emulates that one) and has rules of its own.
 //
-// An Extended80 is sign × significand × 2^(exponent − 16462): a 15-bit exponent biased by 16383
+// A Significand80 is sign × significand × 2^(exponent − 16462): a 15-bit exponent biased by 16383
 // and an 80-bit significand whose bit 79 is set in every non-zero finite value. Zero has
 // exponent 0 and significand 0; infinity has exponent 32767 and significand 2^79. The
 // significand is kept as its top 16 bits (significand_high) and its low 64 bits
 // (significand_low).
 //
-//   1.0    == Extended80{false, 16383, 0x8000, 0}
-//   10.0   == Extended80{false, 16386, 0xA000, 0}
-//   -0.5   == Extended80{true,  16382, 0x8000, 0}
+//   1.0    == Significand80{false, 16383, 0x8000, 0}
+//   10.0   == Significand80{false, 16386, 0xA000, 0}
+//   -0.5   == Significand80{true,  16382, 0x8000, 0}
 //
 // ext_mul(a, b) is not a correctly rounded product: it forms only the fifteen upper piece
 // products of the two significands (16-bit pieces a0..a4, b0..b4 with i + j >= 4), normalises the
@@ -17,9 +19,9 @@
 // or equal 0x8000 with bit 16 set. Exponents: ea + eb − 16382, one less when T had to be shifted;
 // 32767 or more is infinity, 0 or less is zero.
 //
-//   ext_mul(ten, ten) == Extended80{false, 16389, 0xC800, 0}         100, exact
+//   ext_mul(ten, ten) == Significand80{false, 16389, 0xC800, 0}         100, exact
 //
-// It comes in two forms that give the same Extended80 for every pair of operands:
+// It comes in two forms that give the same Significand80 for every pair of operands:
 // ext_mul_portable in 32-bit arithmetic (what 32-bit hosts use, and the reference) and
 // ext_mul_wide with two 64 × 64 → 128-bit products; ext_mul is the wide form where the compiler
 // has 128-bit integers (ext_mul_is_wide). How T is summed: docs/design.md, "The 80-bit product".
@@ -51,13 +53,13 @@
 
 namespace numtext {
 
-struct Extended80 {
+struct Significand80 {
   bool sign = false;
   std::uint16_t exponent = 0;          // biased by 16383; 32767 is infinity
   std::uint16_t significand_high = 0;  // bits 64..79
   std::uint64_t significand_low = 0;   // bits 0..63
 
-  friend constexpr bool operator==(const Extended80&, const Extended80&) = default;
+  friend constexpr bool operator==(const Significand80&, const Significand80&) = default;
 };
 
 inline constexpr std::uint16_t extended_infinity_exponent = 32767;
@@ -65,8 +67,8 @@ inline constexpr std::int32_t extended_bias = 16383;
 // value = significand × 2^(exponent − extended_scale)
 inline constexpr std::int32_t extended_scale = 16462;
 
-[[nodiscard]] constexpr Extended80 ext_zero(bool sign) noexcept { return {sign, 0, 0, 0}; }
-[[nodiscard]] constexpr Extended80 ext_infinity(bool sign) noexcept {
+[[nodiscard]] constexpr Significand80 ext_zero(bool sign) noexcept { return {sign, 0, 0, 0}; }
+[[nodiscard]] constexpr Significand80 ext_infinity(bool sign) noexcept {
   return {sign, extended_infinity_exponent, 0x8000, 0};
 }
 
@@ -75,8 +77,8 @@ namespace detail {
 // The products that need no multiplication: infinity when an operand is infinite or the
 // exponents add up to more than 49149, zero when an operand is zero or they add up to 16319 or
 // less; std::nullopt for every other pair.
-[[nodiscard]] constexpr std::optional<Extended80> ext_mul_edge(const Extended80& a,
-                                                               const Extended80& b, bool sign,
+[[nodiscard]] constexpr std::optional<Significand80> ext_mul_edge(const Significand80& a,
+                                                               const Significand80& b, bool sign,
                                                                std::int32_t sum) noexcept {
   if (a.exponent == extended_infinity_exponent || b.exponent == extended_infinity_exponent ||
       sum > 49149) {
@@ -89,9 +91,9 @@ namespace detail {
 }  // namespace detail
 
 // The product in 32-bit arithmetic: what 32-bit hosts use, and the reference for the wide form
-// below, which must give the same Extended80 for all operands.
-[[nodiscard]] constexpr Extended80 ext_mul_portable(const Extended80& a,
-                                                    const Extended80& b) noexcept {
+// below, which must give the same Significand80 for all operands.
+[[nodiscard]] constexpr Significand80 ext_mul_portable(const Significand80& a,
+                                                    const Significand80& b) noexcept {
   const bool sign = a.sign != b.sign;
   const std::int32_t sum = std::int32_t{a.exponent} + std::int32_t{b.exponent};
   if (const auto edge = detail::ext_mul_edge(a, b, sign, sum)) return *edge;
@@ -151,7 +153,7 @@ inline constexpr bool ext_mul_is_wide = arith::native_uint128;
 // The same product with 64 × 64 → 128-bit multiplications, for hosts whose compiler has 128-bit
 // integers: T = a4·b4·2^64 + a4·B + b4·A + A1·B1 + a1·b3 + a3·b1 (B, A the low 64 bits; A1, B1
 // their upper halves), summed at once in 128 bits, then normalised and rounded without branches.
-[[nodiscard]] constexpr Extended80 ext_mul_wide(const Extended80& a, const Extended80& b) noexcept {
+[[nodiscard]] constexpr Significand80 ext_mul_wide(const Significand80& a, const Significand80& b) noexcept {
   const bool sign = a.sign != b.sign;
   const std::int32_t sum = std::int32_t{a.exponent} + std::int32_t{b.exponent};
   if (const auto edge = detail::ext_mul_edge(a, b, sign, sum)) return *edge;
@@ -188,7 +190,7 @@ inline constexpr bool ext_mul_is_wide = arith::native_uint128;
 }
 
 // The product that the conversion uses: the wide form where there is one.
-[[nodiscard]] constexpr Extended80 ext_mul(const Extended80& a, const Extended80& b) noexcept {
+[[nodiscard]] constexpr Significand80 ext_mul(const Significand80& a, const Significand80& b) noexcept {
   if constexpr (ext_mul_is_wide) return ext_mul_wide(a, b);
   return ext_mul_portable(a, b);
 }
@@ -198,7 +200,7 @@ namespace detail {
 // ext_to_double's subnormal case, −1076 <= E <= −1023: the significand's bits from 2^-1074 up,
 // rounded once from all 80 bits, raised only above an exact half. The encoding takes a carry
 // into 2^-1022 by itself.
-[[nodiscard]] constexpr double ext_to_subnormal(const Extended80& x, std::uint64_t sign) noexcept {
+[[nodiscard]] constexpr double ext_to_subnormal(const Significand80& x, std::uint64_t sign) noexcept {
   const std::int32_t original = std::int32_t{x.exponent} - extended_bias;
   const std::int32_t shift = -995 - original;  // 28 .. 82 low bits go
   if (shift > 80) return std::bit_cast<double>(sign);
@@ -227,7 +229,7 @@ namespace detail {
 
 }  // namespace detail
 
-[[nodiscard]] constexpr double ext_to_double(const Extended80& x) noexcept {
+[[nodiscard]] constexpr double ext_to_double(const Significand80& x) noexcept {
   const std::uint64_t sign = x.sign ? std::uint64_t{1} << 63 : 0;
   if (x.exponent == 0) return std::bit_cast<double>(sign);
 
@@ -250,14 +252,14 @@ namespace detail {
 
 // Entry (group, digit) of the power tables: 10^(digit·8^group), or its reciprocal when
 // `negative`, rounded to 80 bits. group 0..3 with digit 1..7, or group 4 with digit 1.
-[[nodiscard]] Extended80 pow10_entry(bool negative, int group, int digit) noexcept;
+[[nodiscard]] Significand80 pow10_entry(bool negative, int group, int digit) noexcept;
 
 // x × 10^X by the table entries, smallest power first, for X != 0 and |X| <= 5200. Beyond
 // that the result is infinity (zero staying zero) or zero, as the product would be.
-[[nodiscard]] Extended80 scale_by_pow10(Extended80 x, std::int32_t X) noexcept;
+[[nodiscard]] Significand80 scale_by_pow10(Significand80 x, std::int32_t X) noexcept;
 
 // The same with every product formed by ext_mul_portable: the reference that scale_by_pow10's
 // wide form is checked against.
-[[nodiscard]] Extended80 scale_by_pow10_portable(Extended80 x, std::int32_t X) noexcept;
+[[nodiscard]] Significand80 scale_by_pow10_portable(Significand80 x, std::int32_t X) noexcept;
 
 }  // namespace numtext

@@ -1,22 +1,23 @@
-#include "numtext/detail/extended80.h"
+#include "numtext/detail/significand80.h"
 
 #include <array>
 #include <utility>
 
 #include "arith/pow10.h"
+#include "numtext/scan.h"
 
 namespace numtext {
 namespace {
 
-// 10^p (or 10^-p) rounded to 80 bits, ties to even, as an Extended80.
-constexpr Extended80 rounded_power(std::int32_t p) noexcept {
+// 10^p (or 10^-p) rounded to 80 bits, ties to even, as a Significand80.
+constexpr Significand80 rounded_power(std::int32_t p) noexcept {
   const arith::BinaryPow10 r = arith::rounded_pow10(p, 80);
   return {false, static_cast<std::uint16_t>(r.exponent + extended_scale),
           static_cast<std::uint16_t>(r.high), r.low};
 }
 
 // Entries 0..27 are (group, digit) = (g, d) at 7·g + d − 1; entry 28 is 10^±4096.
-using PowerTable = std::array<Extended80, 29>;
+using PowerTable = std::array<Significand80, 29>;
 
 constexpr std::int32_t power_at(std::size_t i) noexcept {
   return i == 28 ? 4096 : static_cast<std::int32_t>(i % 7 + 1) << (3 * (i / 7));
@@ -25,7 +26,7 @@ constexpr std::int32_t power_at(std::size_t i) noexcept {
 // One constant per entry, so that each is its own constant evaluation and stays within the
 // compilers' step limits (the largest, 10^-4096, needs a 9510-bit power of five).
 template <std::int32_t P>
-constexpr Extended80 entry_of = rounded_power(P);
+constexpr Significand80 entry_of = rounded_power(P);
 
 template <std::size_t... I>
 constexpr PowerTable make_table(bool negative, std::index_sequence<I...>) noexcept {
@@ -35,13 +36,13 @@ constexpr PowerTable make_table(bool negative, std::index_sequence<I...>) noexce
 constexpr PowerTable positive_powers = make_table(false, std::make_index_sequence<29>());
 constexpr PowerTable negative_powers = make_table(true, std::make_index_sequence<29>());
 
-static_assert(positive_powers[0] == Extended80{false, 16386, 0xA000, 0});                   // 10
-static_assert(positive_powers[7] == Extended80{false, 16409, 0xBEBC, 0x2000000000000000});  // 10^8
-static_assert(negative_powers[0] == Extended80{false, 16379, 0xCCCC, 0xCCCCCCCCCCCCCCCD});  // 10^-1
+static_assert(positive_powers[0] == Significand80{false, 16386, 0xA000, 0});                   // 10
+static_assert(positive_powers[7] == Significand80{false, 16409, 0xBEBC, 0x2000000000000000});  // 10^8
+static_assert(negative_powers[0] == Significand80{false, 16379, 0xCCCC, 0xCCCCCCCCCCCCCCCD});  // 10^-1
 
 }  // namespace
 
-Extended80 pow10_entry(bool negative, int group, int digit) noexcept {
+Significand80 pow10_entry(bool negative, int group, int digit) noexcept {
   const PowerTable& table = negative ? negative_powers : positive_powers;
   if (group == 4) return table[28];
   return table[static_cast<std::size_t>(7 * group + digit - 1)];
@@ -64,7 +65,7 @@ using WideTable = std::array<WideEntry, 29>;
 constexpr WideTable make_wide(const PowerTable& table) noexcept {
   WideTable out{};
   for (std::size_t i = 0; i < table.size(); ++i) {
-    const Extended80& e = table[i];
+    const Significand80& e = table[i];
     out[i] = {e.significand_high,      e.significand_low,
               e.significand_low >> 32, (e.significand_low >> 16) & 0xFFFF,
               e.significand_low >> 48, e.exponent};
@@ -81,7 +82,7 @@ constexpr WideTable wide_negative_powers = make_wide(negative_powers);
 // follow, so the first one ends the chain. InRange: the caller has made sure that no product
 // can leave the range, so its checks are left out.
 template <bool InRange>
-Extended80 scale_wide(Extended80 x, const WideTable& table, std::uint32_t k) noexcept {
+Significand80 scale_wide(Significand80 x, const WideTable& table, std::uint32_t k) noexcept {
   std::uint64_t a4 = x.significand_high;
   std::uint64_t al = x.significand_low;
   std::int32_t exponent = x.exponent;
@@ -130,10 +131,10 @@ Extended80 scale_wide(Extended80 x, const WideTable& table, std::uint32_t k) noe
 }  // namespace
 #endif
 
-Extended80 scale_by_pow10(Extended80 x, std::int32_t X) noexcept {
-  // Beyond the tables' reach the product is outside the Extended80 range anyway.
-  if (X > 5200) return x.exponent == 0 ? x : ext_infinity(x.sign);
-  if (X < -5200) return ext_zero(x.sign);
+Significand80 scale_by_pow10(Significand80 x, std::int32_t X) noexcept {
+  // Beyond the tables' reach the product is outside the Significand80 range anyway.
+  if (X > exponent_bound) return x.exponent == 0 ? x : ext_infinity(x.sign);
+  if (X < -exponent_bound) return ext_zero(x.sign);
   if (X == 0) return x;
   auto k = static_cast<std::uint32_t>(X < 0 ? -X : X);
 #if defined(__SIZEOF_INT128__)
@@ -160,9 +161,9 @@ Extended80 scale_by_pow10(Extended80 x, std::int32_t X) noexcept {
 }
 
 // The chain of products as the portable ext_mul forms them, whichever the host.
-Extended80 scale_by_pow10_portable(Extended80 x, std::int32_t X) noexcept {
-  if (X > 5200) return x.exponent == 0 ? x : ext_infinity(x.sign);
-  if (X < -5200) return ext_zero(x.sign);
+Significand80 scale_by_pow10_portable(Significand80 x, std::int32_t X) noexcept {
+  if (X > exponent_bound) return x.exponent == 0 ? x : ext_infinity(x.sign);
+  if (X < -exponent_bound) return ext_zero(x.sign);
   const PowerTable& table = X < 0 ? negative_powers : positive_powers;
   auto k = static_cast<std::uint32_t>(X < 0 ? -X : X);
   for (std::size_t row = 0; k != 0; row += 7) {
