@@ -15,12 +15,13 @@
 #include <string>
 #include <string_view>
 
+#include "bits.h"
 #include "numtext/scan.h"
 #include "numtext/to_number.h"
 
 namespace {
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using test_support::bits;
 
 void check(bool ok) {
   if (!ok) std::abort();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "bits.h"
 #include "numtext/detail/conversion.h"
 #include "numtext/detail/fast_scale.h"
 #include "numtext/detail/scanner.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using test_support::bits;
 
 void check(bool ok) {
   if (!ok) std::abort();

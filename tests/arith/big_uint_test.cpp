@@ -1,4 +1,4 @@
-// Big integers, rounded powers of ten, and the Significand80 power tables derived from them.
+// Big integers and rounded powers of ten.
 #include "arith/big_uint.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "arith/pow10.h"
-#include "numtext/detail/significand80.h"
+#include "nearest_pow10.h"
 #include "xorshift.h"
 
 namespace {
@@ -184,7 +184,7 @@ TEST(BigUint, DivisionWithRemainder) {
   }
 
   // Many limbs: q × b + r divided by b gives back q and r, for r < b.
-  numtext_tests::Random random{0x5DEECE66D};
+  test_support::Random random{0x5DEECE66D};
   for (int round = 0; round < 2000; ++round) {
     auto random_big = [&](int limbs) {
       Big v;
@@ -264,59 +264,6 @@ TEST(RoundedPow10, Values) {
   }
 }
 
-// Whether sig × 2^t is 10^p (p may be negative) rounded to nearest with the given significand
-// width: checked by multiplication only, 10^|p| formed by repeated multiplication by ten.
-// Returns -1 when not nearest, 0 when exact, 1 when rounded.
-int check_nearest(std::uint64_t high, std::uint64_t low, std::int32_t t, std::int32_t p,
-                  std::size_t width) {
-  Big sig(high);
-  sig.shift_left(64);
-  sig.add(Big(low));
-  if (sig.bit_length() != width) return -1;
-  Big ten(1);
-  for (std::int32_t i = 0; i < (p < 0 ? -p : p); ++i) ten.mul_small(10);
-  // Compare |2·sig·2^t − 2·10^p| with 2^t, everything scaled to integers.
-  Big lhs = sig;  // 2·sig·2^t, scaled
-  Big rhs;        // 2·10^p, scaled
-  Big unit;       // 2^t, scaled
-  if (p >= 0) {
-    // Scale by 2^-min(t, 0).
-    const std::int32_t down = t < 0 ? -t : 0;
-    lhs.shift_left(static_cast<std::size_t>(1 + t + down));
-    rhs = ten;
-    rhs.shift_left(static_cast<std::size_t>(1 + down));
-    unit = Big::pow2(static_cast<std::size_t>(t + down));
-  } else {
-    // sig·2^t ≈ 10^p with t < 0: compare |2·sig·10^-p − 2^(1−t)| with 10^-p.
-    lhs.mul(ten);
-    lhs.shift_left(1);
-    rhs = Big::pow2(static_cast<std::size_t>(1 - t));
-    unit = ten;
-  }
-  if (lhs.lost() || rhs.lost() || unit.lost()) return -1;
-  Big diff = compare(lhs, rhs) >= 0 ? lhs : rhs;
-  diff.sub(compare(lhs, rhs) >= 0 ? rhs : lhs);
-  if (diff.is_zero()) return 0;
-  return compare(diff, unit) < 0 ? 1 : -1;  // no ties among powers of ten here
-}
-
-TEST(PowerTables, EveryEntryIsTheNearest80BitValue) {
-  for (const bool negative : {false, true}) {
-    std::int32_t step = 1;
-    for (int group = 0; group <= 4; ++group, step *= 8) {
-      for (int digit = 1; digit <= (group == 4 ? 1 : 7); ++digit) {
-        const std::int32_t p = (negative ? -1 : 1) * digit * step;
-        const numtext::Significand80 e = numtext::pow10_entry(negative, group, digit);
-        EXPECT_FALSE(e.sign);
-        const int r = check_nearest(e.significand_high, e.significand_low,
-                                    std::int32_t{e.exponent} - numtext::extended_scale, p, 80);
-        const bool exact = p > 0 && (p <= 8 || p == 16 || p == 24 || p == 32);
-        EXPECT_EQ(r, exact ? 0 : 1) << "10^" << p;
-      }
-    }
-  }
-}
-
 // A table of the kind the calculation module builds: 309 entries in one constant expression.
 constexpr auto kPow10Table = [] {
   std::array<RoundedPow10, 309> table{};
@@ -330,7 +277,8 @@ TEST(RoundedPow10, ConstantTableOf64BitPowers) {
   for (std::size_t k = 0; k < kPow10Table.size(); ++k) {
     const RoundedPow10& r = kPow10Table[k];
     EXPECT_EQ(r.high, 0u);
-    const int check = check_nearest(0, r.low, r.exponent, static_cast<std::int32_t>(k), 64);
+    const int check =
+        test_support::check_nearest(0, r.low, r.exponent, static_cast<std::int32_t>(k), 64);
     EXPECT_EQ(check, k <= 27 ? 0 : 1) << "10^" << k;
   }
 }
@@ -372,7 +320,7 @@ TEST(TruncatedPow10, CutOffNeverRoundedUp) {
 TEST(RoundedPow10, NegativePowersAt64Bits) {
   for (std::int32_t k = 1; k <= 350; k += 7) {
     const RoundedPow10 r = arith::rounded_pow10(-k, 64);
-    EXPECT_EQ(check_nearest(r.high, r.low, r.exponent, -k, 64), 1) << "10^-" << k;
+    EXPECT_EQ(test_support::check_nearest(r.high, r.low, r.exponent, -k, 64), 1) << "10^-" << k;
   }
 }
 

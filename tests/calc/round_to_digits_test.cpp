@@ -10,12 +10,13 @@
 #include <limits>
 #include <random>
 
+#include "bits.h"
 #include "x87_reference.h"
 
 namespace {
 
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-double from_bits(std::uint64_t b) { return std::bit_cast<double>(b); }
+using test_support::bits;
+using test_support::from_bits;
 
 struct Case {
   std::uint64_t value;

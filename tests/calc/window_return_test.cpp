@@ -54,29 +54,42 @@ TEST(WindowReturn, Examples) {
 
 TEST(WindowReturn, HandlerCases) {
   const char* const cases[][3] = {
-      {"10000", "7", "8"},       {"10000", "0", "8"},
-      {"10000", "7", ""},        {"abc", "7", "8"},
-      {"", "", ""},              {"10000", "7", "-8"},
-      {"10000", "-7", "8"},      {"36500", "1", "1.005"},
-      {"36500", "1", "0.005"},   {"1000", "365", "1.234499999999996"},
-      {"10000", "7", "7.123456789012345"}, {"1", "1", "1"},
-      {"1", "1", "-1"},          {"3807", "365", "10.5"},
-      {"1e20", "365", "8"},      {"1e308", "7", "1000"},
-      {"1e308", "7", "-1000"},   {"1e308", "0", "1000"},
-      {"１００００", "７", "８"}, {"18250", "69", "5.03"},
-      {"16425", "90", "3.49"},   {"10,000", "1万", "8%"},
-      {" 36500", "1 ", "1.005abc"}, {"-0", "7", "8"},
-      {"1e-400", "7", "8"},      {"7", "1e400", "-1e400"},
+      {"10000", "7", "8"},
+      {"10000", "0", "8"},
+      {"10000", "7", ""},
+      {"abc", "7", "8"},
+      {"", "", ""},
+      {"10000", "7", "-8"},
+      {"10000", "-7", "8"},
+      {"36500", "1", "1.005"},
+      {"36500", "1", "0.005"},
+      {"1000", "365", "1.234499999999996"},
+      {"10000", "7", "7.123456789012345"},
+      {"1", "1", "1"},
+      {"1", "1", "-1"},
+      {"3807", "365", "10.5"},
+      {"1e20", "365", "8"},
+      {"1e308", "7", "1000"},
+      {"1e308", "7", "-1000"},
+      {"1e308", "0", "1000"},
+      {"１００００", "７", "８"},
+      {"18250", "69", "5.03"},
+      {"16425", "90", "3.49"},
+      {"10,000", "1万", "8%"},
+      {" 36500", "1 ", "1.005abc"},
+      {"-0", "7", "8"},
+      {"1e-400", "7", "8"},
+      {"7", "1e400", "-1e400"},
   };
   for (const auto& c : cases) expect_same(c[0], c[1], c[2]);
 }
 
 // Random inputs of the kinds people type and of the kinds they do not: plain decimals, full-width
 // digits, signs, exponents, garbage after the number.
-std::string random_text(numtext_tests::Random& random) {
-  static const char* const pieces[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-                                       "0", "5", "9", ".", "e", "-", "+", " ", "１", "．",
-                                       "e3", "e-9", "e308", ",", "%"};
+std::string random_text(test_support::Random& random) {
+  static const char* const pieces[] = {"0",  "1",  "2",  "3",   "4",    "5", "6", "7", "8",
+                                       "9",  "0",  "5",  "9",   ".",    "e", "-", "+", " ",
+                                       "１", "．", "e3", "e-9", "e308", ",", "%"};
   std::string text;
   const int length = random.in(0, 14);
   for (int i = 0; i < length; ++i) {
@@ -86,7 +99,7 @@ std::string random_text(numtext_tests::Random& random) {
 }
 
 TEST(WindowReturn, RandomInputs) {
-  numtext_tests::Random random{0x9E3779B97F4A7C15u};
+  test_support::Random random{0x9E3779B97F4A7C15u};
   for (int i = 0; i < 4000; ++i) {
     const std::string amount = random_text(random);
     const std::string days = random_text(random);
@@ -97,7 +110,7 @@ TEST(WindowReturn, RandomInputs) {
 
 // Calculator-sized inputs: amounts with cents, days, rates with up to three decimals.
 TEST(WindowReturn, CalculatorInputs) {
-  numtext_tests::Random random{0x2545F4914F6CDD1Du};
+  test_support::Random random{0x2545F4914F6CDD1Du};
   for (int i = 0; i < 4000; ++i) {
     const std::string amount =
         std::to_string(random.in(0, 9'999'999)) + "." + std::to_string(random.in(0, 99));

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 
+#include "bits.h"
 #include "calc/detail/x87_pow10.h"
 #include "x87_reference.h"
 
@@ -18,8 +19,8 @@ namespace {
 
 using calc::X87Extended;
 
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-double from_bits(std::uint64_t b) { return std::bit_cast<double>(b); }
+using test_support::bits;
+using test_support::from_bits;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 

@@ -2,7 +2,7 @@
 // The tests' random source: xorshift64, the same sequence on every build for a given seed.
 #include <cstdint>
 
-namespace numtext_tests {
+namespace test_support {
 
 struct Random {
   std::uint64_t state;  // any value but 0
@@ -17,4 +17,4 @@ struct Random {
   }
 };
 
-}  // namespace numtext_tests
+}  // namespace test_support

@@ -17,7 +17,7 @@ namespace {
 
 using numtext::ExactDecimal;
 using numtext::ExactStatus;
-using numtext_tests::Random;
+using test_support::Random;
 
 struct Case {
   std::string_view text;

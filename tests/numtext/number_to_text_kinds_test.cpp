@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "bits.h"
 #include "numtext/number_to_text.h"
 #include "numtext/text.h"
 #include "general_text_model.h"
@@ -19,7 +20,7 @@ namespace {
 
 using numtext::max_text_length;
 
-float float_from_bits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+using test_support::float_from_bits;
 
 // The Text a ..._to_text function returns, released; it must equal what format_... writes.
 template <typename Value>

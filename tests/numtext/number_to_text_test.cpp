@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "bits.h"
 #include "general_text_model.h"
 #include "numtext/text.h"
 
@@ -22,8 +23,8 @@ using numtext::format_number;
 using numtext::max_text_length;
 using numtext::number_to_text;
 
-double from_bits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
-std::uint64_t to_bits(double number) { return std::bit_cast<std::uint64_t>(number); }
+using test_support::from_bits;
+using test_support::bits;
 
 std::string text_of(double number) {
   char* text = number_to_text(number);
@@ -151,7 +152,7 @@ TEST(NumberToText, TableBitsMatchTheirLiterals) {
       {1e-70, 0x316615e91d8f359d},
       {0.30000000000000004, 0x3fd3333333333334},
   };
-  for (const Literal& l : literals) EXPECT_EQ(to_bits(l.number), l.bits) << l.number;
+  for (const Literal& l : literals) EXPECT_EQ(bits(l.number), l.bits) << l.number;
 }
 
 struct SpecialCase {
@@ -273,7 +274,7 @@ TEST(NumberToText, GrammarAndModelOnRandomNumbers) {
     char buffer[max_text_length + 1];
     const std::size_t length = format_number(number, buffer);
     const std::string text(buffer);
-    SCOPED_TRACE(to_bits(number));
+    SCOPED_TRACE(bits(number));
     ASSERT_EQ(length, text.size()) << text;
     ASSERT_EQ(grammar_fault(text), "") << text;
     ASSERT_EQ(text[0] == '-', std::signbit(number) && number != 0.0) << text;

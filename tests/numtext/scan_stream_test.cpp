@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bits.h"
 #include "numtext/exact_decimal.h"
 #include "numtext/to_number.h"
 #include "xorshift.h"
@@ -22,9 +23,9 @@ using numtext::ExactDecimal;
 using numtext::ExactScanStream;
 using numtext::ScanResult;
 using numtext::ScanStream;
-using numtext_tests::Random;
+using test_support::Random;
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using test_support::bits;
 
 std::string describe(const ScanResult& r) {
   return testing::PrintToString(std::vector<std::int64_t>{

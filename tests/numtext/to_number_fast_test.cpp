@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bits.h"
 #include "numtext/detail/conversion.h"
 #include "numtext/detail/fast_scale.h"
 #include "numtext/detail/scanner.h"
@@ -22,9 +23,9 @@ namespace {
 
 using numtext::ScanResult;
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using test_support::bits;
 
-using numtext_tests::Random;
+using test_support::Random;
 
 ScanResult pair(std::uint64_t n, std::int32_t x, bool negative) {
   ScanResult s;

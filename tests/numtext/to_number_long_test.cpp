@@ -8,11 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "bits.h"
 #include "numtext/to_number.h"
 
 namespace {
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using test_support::bits;
 
 std::uint64_t c_text_bits(const std::string& text) {
   return bits(numtext::to_number(text.c_str()));

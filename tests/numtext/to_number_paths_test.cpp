@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bits.h"
 #include "numtext/detail/conversion.h"
 #include "numtext/detail/significand80.h"
 #include "numtext/scan.h"
@@ -21,9 +22,9 @@ namespace {
 using numtext::Significand80;
 using numtext::ScanResult;
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using test_support::bits;
 
-using numtext_tests::Random;
+using test_support::Random;
 
 // Operands whose pieces stress the sums and carries: runs of ones and zeros, single bits.
 Significand80 operand(Random& random) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "bits.h"
 #include "numtext/detail/significand80.h"
 #include "numtext/scan.h"
 #include "xorshift.h"
@@ -18,7 +19,7 @@ using numtext::Significand80;
 using numtext::FoldedChar;
 using numtext::ScanResult;
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using test_support::bits;
 
 struct TextCase {
   const char* text;
@@ -442,7 +443,7 @@ Significand80 piecewise_mul(const Significand80& a, const Significand80& b) {
 }
 
 TEST(ExtMul, AgreesWithThePiecewiseRule) {
-  numtext_tests::Random random{0x9E3779B97F4A7C15};
+  test_support::Random random{0x9E3779B97F4A7C15};
   auto next = [&random] { return random.next(); };
   // Random significands, and ones with long runs of ones and zeros in their pieces.
   const std::uint64_t patterns[] = {

@@ -15,11 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "bits.h"
 #include "numtext/to_number.h"
 
 namespace {
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using test_support::bits;
 
 bool read_file(const std::string& path, std::string& out) {
   std::FILE* f = std::fopen(path.c_str(), "rb");

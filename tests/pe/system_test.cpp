@@ -10,6 +10,7 @@
 #include <string>
 
 #include "program.h"
+#include "ui/win32/handles.h"
 
 namespace {
 
@@ -22,49 +23,10 @@ std::wstring wide(const std::string& text) {
 }
 
 // The program file loaded for its resources only; no code of it runs.
-class ResourceModule {
- public:
-  ResourceModule()
-      : module_(LoadLibraryExW(wide(pe_tests::program_path()).c_str(), nullptr,
-                               LOAD_LIBRARY_AS_DATAFILE)) {}
-  ~ResourceModule() {
-    if (module_ != nullptr) FreeLibrary(module_);
-  }
-  ResourceModule(const ResourceModule&) = delete;
-  ResourceModule& operator=(const ResourceModule&) = delete;
-  HMODULE get() const noexcept { return module_; }
-
- private:
-  HMODULE module_;
-};
-
-class Icon {
- public:
-  explicit Icon(HANDLE icon) noexcept : icon_(static_cast<HICON>(icon)) {}
-  ~Icon() {
-    if (icon_ != nullptr) DestroyIcon(icon_);
-  }
-  Icon(const Icon&) = delete;
-  Icon& operator=(const Icon&) = delete;
-  HICON get() const noexcept { return icon_; }
-
- private:
-  HICON icon_;
-};
-
-class Bitmap {
- public:
-  explicit Bitmap(HBITMAP bitmap) noexcept : bitmap_(bitmap) {}
-  ~Bitmap() {
-    if (bitmap_ != nullptr) DeleteObject(bitmap_);
-  }
-  Bitmap(const Bitmap&) = delete;
-  Bitmap& operator=(const Bitmap&) = delete;
-  HBITMAP get() const noexcept { return bitmap_; }
-
- private:
-  HBITMAP bitmap_;
-};
+ui::win32::Module load_resource_module() {
+  return ui::win32::Module(LoadLibraryExW(wide(pe_tests::program_path()).c_str(), nullptr,
+                                          LOAD_LIBRARY_AS_DATAFILE));
+}
 
 // A resource key as FindResourceEx takes it: an integer resource or a name. The returned
 // pointer is borrowed from `key`.
@@ -74,7 +36,7 @@ LPCWSTR win32_key(const pe::ResourceKey& key) {
 }
 
 TEST(SystemView, FindsEveryResourceWithTheReadersBytes) {
-  const ResourceModule module;
+  const ui::win32::Module module = load_resource_module();
   ASSERT_NE(module.get(), nullptr) << "error " << GetLastError();
   const auto& resources = pe_tests::program().resources();
   ASSERT_FALSE(resources.empty());
@@ -91,16 +53,17 @@ TEST(SystemView, FindsEveryResourceWithTheReadersBytes) {
 
 // The window loads the icon at 32 (large) and 16 (small) pixels; Explorer also uses 48.
 TEST(SystemView, BuildsTheProgramIconAtEachSize) {
-  const ResourceModule module;
+  const ui::win32::Module module = load_resource_module();
   ASSERT_NE(module.get(), nullptr);
   for (const int size : {16, 32, 48}) {
     SCOPED_TRACE(size);
-    const Icon icon(LoadImageW(module.get(), L"DEFAULT_ICON", IMAGE_ICON, size, size, 0));
+    const ui::win32::Icon icon(
+        static_cast<HICON>(LoadImageW(module.get(), L"DEFAULT_ICON", IMAGE_ICON, size, size, 0)));
     ASSERT_NE(icon.get(), nullptr) << "error " << GetLastError();
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(icon.get(), &info));
-    const Bitmap colour(info.hbmColor);
-    const Bitmap mask(info.hbmMask);
+    const ui::win32::Bitmap colour(info.hbmColor);
+    const ui::win32::Bitmap mask(info.hbmMask);
     EXPECT_TRUE(info.fIcon);
     BITMAP bm{};
     ASSERT_NE(GetObjectW(colour.get() != nullptr ? colour.get() : mask.get(), sizeof bm, &bm), 0);
@@ -160,26 +123,12 @@ class ManifestContext {
   bool active_ = false;
 };
 
-class Library {
- public:
-  explicit Library(const wchar_t* name) noexcept : module_(LoadLibraryW(name)) {}
-  ~Library() {
-    if (module_ != nullptr) FreeLibrary(module_);
-  }
-  Library(const Library&) = delete;
-  Library& operator=(const Library&) = delete;
-  HMODULE get() const noexcept { return module_; }
-
- private:
-  HMODULE module_;
-};
-
 // Version 6 of the common controls is a side-by-side assembly: with the manifest's context
 // active, the system loads comctl32.dll from its WinSxS store instead of the system folder.
 TEST(SystemView, ManifestBringsInCommonControls6) {
   const ManifestContext context;
   ASSERT_TRUE(context.active()) << "the system rejects the manifest, error " << GetLastError();
-  const Library comctl32(L"comctl32.dll");
+  const ui::win32::Module comctl32(LoadLibraryW(L"comctl32.dll"));
   ASSERT_NE(comctl32.get(), nullptr);
   wchar_t path[MAX_PATH] = {};
   ASSERT_GT(GetModuleFileNameW(comctl32.get(), path, MAX_PATH), 0u);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bits.h"
 #include "numtext/text.h"
 #include "numtext/to_number.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 using ui::web::text_from_utf16;
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+using test_support::bits;
 
 // The bytes of a converted text ("" for no text), released at once.
 std::string converted(std::u16string_view units) {

@@ -1,6 +1,7 @@
 #pragma once
-// Tiny owners, one per kind of handle the layer makes itself: brushes and icons (Owner), window
-// DCs, paint scopes and objects selected into a DC. Stock objects (the DEFAULT_GUI_FONT, system
+// Tiny owners, one per kind of handle the layer makes itself: brushes, icons, bitmaps, memory
+// DCs and loaded modules (Owner), window DCs, paint scopes and objects selected into a DC. The
+// tests and the e2e driver, which make such handles too, use the same owners. Stock objects (the DEFAULT_GUI_FONT, system
 // colour brushes) are borrowed and never go into an owner. Windows themselves are owned by
 // their parent (controls) or by the object their procedure hands messages to (form_window.h).
 //
@@ -38,12 +39,18 @@ class Owner {
 };
 
 inline void delete_brush(HBRUSH brush) noexcept { DeleteObject(brush); }
+inline void delete_bitmap(HBITMAP bitmap) noexcept { DeleteObject(bitmap); }
 inline void destroy_icon(HICON icon) noexcept { DestroyIcon(icon); }
+inline void delete_dc(HDC dc) noexcept { DeleteDC(dc); }
+inline void free_module(HMODULE module) noexcept { FreeLibrary(module); }
 
 using Brush = Owner<HBRUSH, &delete_brush>;
+using Bitmap = Owner<HBITMAP, &delete_bitmap>;
 using Icon = Owner<HICON, &destroy_icon>;
+using MemoryDc = Owner<HDC, &delete_dc>;  // from CreateCompatibleDC
+using Module = Owner<HMODULE, &free_module>;
 
-// A window DC from GetDC/GetWindowDC, given back with ReleaseDC.
+// A window DC from GetDC/GetWindowDC, given back with ReleaseDC (the screen's: window nullptr).
 class WindowDc {
  public:
   WindowDc(HWND window, HDC dc) noexcept : window_(window), dc_(dc) {}

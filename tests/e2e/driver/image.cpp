@@ -5,52 +5,11 @@
 #include <cstdio>
 #include <thread>
 
+#include "ui/win32/handles.h"
+
 namespace e2e {
 
 namespace {
-
-// GDI objects the capture owns.
-class MemoryDc {
- public:
-  explicit MemoryDc(HDC compatible) noexcept : dc_(CreateCompatibleDC(compatible)) {}
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
-  ~MemoryDc() {
-    if (dc_ != nullptr) DeleteDC(dc_);
-  }
-  HDC get() const noexcept { return dc_; }
-
- private:
-  HDC dc_;
-};
-
-class Bitmap {
- public:
-  explicit Bitmap(HBITMAP b) noexcept : b_(b) {}
-  Bitmap(const Bitmap&) = delete;
-  Bitmap& operator=(const Bitmap&) = delete;
-  ~Bitmap() {
-    if (b_ != nullptr) DeleteObject(b_);
-  }
-  HBITMAP get() const noexcept { return b_; }
-
- private:
-  HBITMAP b_;
-};
-
-class ScreenDc {
- public:
-  ScreenDc() noexcept : dc_(GetDC(nullptr)) {}
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-  ~ScreenDc() {
-    if (dc_ != nullptr) ReleaseDC(nullptr, dc_);
-  }
-  HDC get() const noexcept { return dc_; }
-
- private:
-  HDC dc_;
-};
 
 std::uint32_t crc_of(const std::vector<std::uint8_t>& bytes, std::size_t from) {
   static const auto table = [] {
@@ -89,8 +48,8 @@ Image capture_screen(const RECT& r) {
   image.pixels.assign(
       static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
 
-  ScreenDc screen;
-  MemoryDc memory(screen.get());
+  const ui::win32::WindowDc screen(nullptr, GetDC(nullptr));
+  const ui::win32::MemoryDc memory(CreateCompatibleDC(screen.get()));
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = image.width;
@@ -99,14 +58,14 @@ Image capture_screen(const RECT& r) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  Bitmap bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (bitmap.get() == nullptr || bits == nullptr) return image;
-  HGDIOBJ previous = SelectObject(memory.get(), bitmap.get());
+  const ui::win32::Bitmap bitmap(
+      CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap || bits == nullptr) return image;
+  const ui::win32::Selected selected(memory.get(), bitmap.get());
   BitBlt(memory.get(), 0, 0, image.width, image.height, screen.get(), r.left, r.top, SRCCOPY);
   GdiFlush();
   const auto* source = static_cast<const std::uint32_t*>(bits);
   for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = source[i] & 0xFFFFFFu;
-  SelectObject(memory.get(), previous);
   return image;
 }
 
