@@ -10,7 +10,7 @@
 //
 //   q = round(N × 10^(X + 2) / 36500), a tie (remainder exactly half the divisor) going up,
 //
-// computed with numtext::BigUint and written as q / 100 in fixed notation, all integer digits,
+// computed with arith::BigUint and written as q / 100 in fixed notation, all integer digits,
 // the fraction without trailing zeros and without a point when it is zero; "-" for a negative
 // value whose rounded magnitude is not zero; "0" for every zero. A text without a number counts
 // as 0, as in the window.

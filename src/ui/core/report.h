@@ -66,7 +66,8 @@ constexpr std::size_t fatal_report_text(std::span<char> out, std::int32_t code,
 constexpr std::size_t out_of_memory_message(std::span<char> out, std::size_t bytes) noexcept {
   if (out.empty()) return 0;
   std::size_t at = detail::append(out, 0, "分配 ");
-  // Through the unsigned 64-bit value: a count above 2^63 cannot arise on any target here.
+  // Passed on as a signed 64-bit value with its top bit cleared, which changes no count that can
+  // arise: no target here asks for 2^63 bytes or more.
   at = detail::append_decimal(out, at, static_cast<std::int64_t>(bytes & 0x7FFFFFFFFFFFFFFFu));
   at = detail::append(out, at, " 字节内存失败!");
   out[at] = '\0';

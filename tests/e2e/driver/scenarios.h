@@ -19,7 +19,8 @@
 // tests/e2e/faults/ in place of Quenvar.exe (fault_scenarios.cpp); <log> is the file the
 // programs' finaliser appends to:
 //
-//     quenvar_e2e_driver fatal-report    <program> out-of-memory|window <log>
+//     quenvar_e2e_driver fatal-report    <program> <case> <log>
+//         <case> is out-of-memory, window, text-unreadable or text-unwritable
 //     quenvar_e2e_driver normal-end      <program> <log>
 //     quenvar_e2e_driver close-finaliser <program> <log>
 #pragma once
