@@ -1,43 +1,64 @@
 #!/usr/bin/env bash
-# Checks the include rules between the modules of src/ (one folder each; ui/core, ui/headless
-# ui/win32 and ui/web count apart from the layer's interface in ui/), bottom first:
+# Checks the include rules between the modules of src/ (one folder each; ui/core, ui/headless,
+# ui/win32 and ui/web count apart from the layer's interface in ui/). The table below is the
+# rule, bottom first: each module may include its own files and those of the modules listed
+# after its "|", nothing else, and each of those must stand above it in the table, so no two
+# modules include each other ("*": any module below). Besides: a module's detail/ folder
+# (numtext/detail/, calc/detail/) is its own (the tests, benchmarks and fuzz targets may look
+# inside), and only ui/win32, cli and app include the Windows headers.
 #
-#   arith        integers: Uint128, BigUint, powers of ten
-#   numtext      the conversions and the text heap               arith
-#   ui           the layer's interface: layer.h, form_types.h
-#   ui/core      what every layer does the same way              ui numtext
-#   calc         the Calculate handler, the rounding rule        arith numtext ui
-#   link         the website-link handler                        ui
-#   form         the calculator window's description             ui calc link
-#   ui/headless  the headless layer                              ui ui/core numtext
-#   ui/win32     the Win32 layer                                 ui ui/core numtext
-#   ui/web       the web layer                                   ui ui/core numtext
-#   cli          the command-line companion's work               numtext ui ui/headless calc form
-#   app          the programs' entry points                      any of them
+#   scripts/check-layers.sh             checks src/ and that README.md's picture is the table's
+#   scripts/check-layers.sh --picture   prints the picture of the table (README.md, "Layout")
 #
-# A file may include its own module and those listed beside it, nothing else, so no two
-# modules include each other. Besides: a module's detail/ folder (numtext/detail/, calc/detail/)
-# is its own (the tests, benchmarks and fuzz targets may look inside), and only ui/win32, cli
-# and app include the Windows headers.
 # Prints each file that breaks a rule; exits 1 when there is one.
 set -euo pipefail
-cd "$(dirname "$0")/../src"
+cd "$(dirname "$0")/.."
 
-order=(arith numtext ui ui/core calc link form ui/headless ui/win32 ui/web cli app)
-declare -A allowed=(
-  [arith]=""
-  [numtext]="arith"
-  [ui]=""
-  [ui/core]="ui numtext"
-  [calc]="arith numtext ui"
-  [link]="ui"
-  [form]="ui calc link"
-  [ui/headless]="ui ui/core numtext"
-  [ui/win32]="ui ui/core numtext"
-  [ui/web]="ui ui/core numtext"
-  [cli]="numtext ui ui/headless calc form"
-  [app]="arith numtext ui ui/core calc link form ui/headless ui/win32 ui/web cli"
-)
+table='
+arith        |
+numtext      | arith
+ui           |
+ui/core      | ui numtext
+calc         | arith numtext ui
+link         | ui
+form         | ui calc link
+ui/headless  | ui ui/core numtext
+ui/win32     | ui ui/core numtext
+ui/web       | ui ui/core numtext
+cli          | numtext ui ui/headless calc form
+app          | *
+'
+
+order=()
+declare -A allowed=()
+while IFS='|' read -r module deps; do
+  module=${module// /}
+  [ -n "$module" ] || continue
+  read -r -a words <<< "$deps"
+  if [ "${words[*]-}" = "*" ]; then deps="${order[*]}"; else deps="${words[*]-}"; fi
+  order+=("$module")
+  allowed[$module]=$deps
+done <<< "$table"
+
+# The picture: one line a module, top first, with the modules it may include.
+picture() {
+  local i module
+  for ((i = ${#order[@]} - 1; i >= 0; i--)); do
+    module=${order[i]}
+    if [ "$module" = app ]; then
+      printf '    %-12s --> %s\n' "$module" "any module below"
+    elif [ -n "${allowed[$module]}" ]; then
+      printf '    %-12s --> %s\n' "$module" "${allowed[$module]}"
+    else
+      printf '    %s\n' "$module"
+    fi
+  done
+}
+if [ "${1:-}" = --picture ]; then
+  picture
+  exit 0
+fi
+
 windows_headers='windows|ole2|oleacc|shellapi|commctrl'
 windows_allowed="ui/win32 cli app"
 
@@ -78,12 +99,21 @@ while IFS= read -r file; do
     if [[ $include == */detail/* && $target != "$module" ]]; then
       fail "$file includes $include, which is $target's own"
     fi
-  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-  if grep -Eq "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($windows_headers)\.h>" "$file" &&
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "src/$file")
+  if grep -Eq "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($windows_headers)\.h>" "src/$file" &&
      ! [[ " $windows_allowed " == *" $module "* ]]; then
     fail "$file includes a Windows header: only $windows_allowed may"
   fi
-done < <(find . \( -name '*.h' -o -name '*.cpp' -o -name '*.in' \) | sed 's|^\./||' | sort)
+done < <(cd src && find . \( -name '*.h' -o -name '*.cpp' -o -name '*.in' \) | sed 's|^\./||' | sort)
+
+# README.md draws the table: the indented block after the marker line must be its picture.
+marker='<!-- scripts/check-layers.sh --picture -->'
+drawn=$(awk -v m="$marker" '$0 == m {on = 1; next} on && /^    / {print; seen = 1; next}
+                            on && seen {exit} on && /^$/ {next} on {exit}' README.md)
+if [ "$drawn" != "$(picture)" ]; then
+  fail "README.md's picture of the layers (after \"$marker\") is not the table's; it should read:"
+  picture >&2
+fi
 
 [ $status -eq 0 ] && echo "check-layers: ${#order[@]} modules, every include points down"
 exit $status
