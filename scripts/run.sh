@@ -44,9 +44,8 @@ build=${QUENVAR_BUILD_DIR:-build/win32}
 scripts/setup.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" >/dev/null
-cmake --build "$build" --target Quenvar quenvar_e2e_driver >/dev/null
+cmake --build "$build" --target Quenvar >/dev/null
 program=$root/$build/src/app/Quenvar.exe
-driver=$root/$build/tests/e2e/quenvar_e2e_driver.exe
 
 # shellcheck source=scripts/lib/wine-env.sh
 . scripts/lib/wine-env.sh
@@ -64,8 +63,11 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 echo "No display: running Quenvar on a private virtual display."
+# The automation driver of the end-to-end tests types and clicks as a user would.
+cmake --build "$build" --target quenvar_e2e_driver >/dev/null
+driver=$root/$build/tests/e2e/quenvar_e2e_driver.exe
 mkdir -p build/run
-tests/e2e/run-e2e.sh --work "$root/build/run" --name show --locale zh_CN.UTF-8 \
+scripts/lib/run-private.sh --work "$root/build/run" --name show --locale zh_CN.UTF-8 \
   --driver "$driver" --program "$program" -- show @OUT@/quenvar.png
 cp build/run/out/show/quenvar.png build/run/quenvar.png
 echo "Screenshot of the window after the click: build/run/quenvar.png"

@@ -1,5 +1,5 @@
-# Shell functions shared by the scripts that run Windows programs under Wine on a private display
-# (scripts/run.sh, scripts/bench-startup.sh, tests/e2e/run-e2e.sh). Sourced, never run:
+# Shell functions shared by the scripts that run Windows programs under Wine (scripts/run.sh,
+# scripts/bench-startup.sh, and scripts/lib/run-private.sh for the tests). Sourced, never run:
 #
 #   . "$root/scripts/lib/wine-env.sh"
 #   quenvar_wine_env                                   # quiet Wine, no Mono/Gecko prompts

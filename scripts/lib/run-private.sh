@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs one end-to-end scenario of the driver against Quenvar.exe, in a Wine prefix and on an X
-# display of its own, and ends only what it started.
+# Runs one scenario of the automation driver (tests/e2e/driver) against Quenvar.exe, or any
+# Windows program, in a Wine prefix and on an X display of its own, and ends only what it
+# started: the end-to-end tests, the Win32 layer's tests and scripts/run.sh without a display.
 #
-#   run-e2e.sh --work DIR --name NAME --locale LOCALE --driver DRIVER.exe --program Quenvar.exe \
+#   run-private.sh --work DIR --name NAME --locale LOCALE --driver DRIVER.exe --program Quenvar.exe \
 #              -- SCENARIO [ARGUMENTS...]
 #
 # DIR holds a template prefix, made once and shared under a lock (virtual desktop of 1920 x 1080,
@@ -11,7 +12,7 @@
 # arguments @OUT@ stands for that folder. The exit code is the driver's: 0 when every check held.
 # QUENVAR_E2E_KEEP=1 keeps the run's prefix for a look afterwards.
 #
-#   run-e2e.sh --work DIR --name NAME --locale LOCALE --exec -- PROGRAM.exe [ARGUMENTS...]
+#   run-private.sh --work DIR --name NAME --locale LOCALE --exec -- PROGRAM.exe [ARGUMENTS...]
 #
 # runs any Windows program (a unit-test program that needs a window system) in the same private
 # prefix, virtual desktop and display instead of the driver; the exit code is the program's.
@@ -27,20 +28,20 @@ while [ $# -gt 0 ]; do
     --program) program=$2; shift 2 ;;
     --exec) exec_mode=1; shift ;;
     --) shift; break ;;
-    *) echo "run-e2e.sh: unknown option $1" >&2; exit 2 ;;
+    *) echo "run-private.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
 if [ "$exec_mode" = 1 ] && [ -n "$work" ] && [ -n "$name" ] && [ -n "$locale" ] && [ $# -gt 0 ]; then
   program=$1   # the program to run in place of the driver
 elif [ -z "$work" ] || [ -z "$name" ] || [ -z "$locale" ] || [ -z "$driver" ] || [ -z "$program" ] || [ $# -eq 0 ]; then
-  echo "usage: run-e2e.sh --work DIR --name NAME --locale LOCALE --driver EXE --program EXE -- SCENARIO [ARGS]" >&2
-  echo "       run-e2e.sh --work DIR --name NAME --locale LOCALE --exec -- PROGRAM.exe [ARGS]" >&2
+  echo "usage: run-private.sh --work DIR --name NAME --locale LOCALE --driver EXE --program EXE -- SCENARIO [ARGS]" >&2
+  echo "       run-private.sh --work DIR --name NAME --locale LOCALE --exec -- PROGRAM.exe [ARGS]" >&2
   exit 2
 fi
 
 driver_limit=${QUENVAR_E2E_TIMEOUT:-240}   # seconds for one driver run, everything included
 # shellcheck source=scripts/lib/wine-env.sh
-. "$(dirname "$0")/../../scripts/lib/wine-env.sh"
+. "$(dirname "$0")/wine-env.sh"
 quenvar_wine_env
 
 locale_dir=$(printf '%s' "$locale" | sed 's/UTF-8$/utf8/')
