@@ -7,28 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "calc/calculate.h"
-#include "calc/calculator_fields.h"
-#include "form/calculator_form.h"
-#include "ui/headless/headless.h"
-#include "ui/layer.h"
+#include "window_click.h"
 
 namespace {
 
 using calc::ExactField;
 using calc::ExactReturn;
-
-std::string window_return(const char* amount, const char* days, const char* rate) {
-  ui::headless::reset();
-  ui::load_window(form::calculator_form());
-  ui::headless::set_text(calc::amount_box, amount);
-  ui::headless::set_text(calc::days_box, days);
-  ui::headless::set_text(calc::rate_box, rate);
-  ui::headless::click(form::calculate_button);
-  std::string shown = ui::headless::text(calc::result_box);
-  ui::headless::reset();
-  return shown;
-}
 
 struct HalfFen {
   const char* amount;
@@ -68,7 +52,7 @@ TEST(ExactReturn, HalfFenCasesBesideTheWindow) {
     const ExactReturn exact = calc::exact_return(c.amount, c.days, c.rate);
     ASSERT_EQ(exact.status, ExactReturn::Status::ok) << c.exact_value;
     EXPECT_EQ(exact.view(), c.exact) << c.exact_value;
-    const std::string shown = window_return(c.amount, c.days, c.rate);
+    const std::string shown = calc_tests::click_calculate(c.amount, c.days, c.rate).result;
     EXPECT_EQ(shown, c.window) << c.exact_value;
     EXPECT_EQ(calc::same_value(shown, exact), std::string_view(c.window) == c.exact)
         << c.exact_value;

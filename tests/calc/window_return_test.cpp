@@ -6,33 +6,16 @@
 
 #include <string>
 
-#include "calc/calculator_fields.h"
-#include "form/calculator_form.h"
-#include "ui/headless/headless.h"
-#include "ui/layer.h"
+#include "window_click.h"
 #include "xorshift.h"
 
 namespace {
 
-struct Shown {
-  std::string rate_fraction;
-  std::string result;
-};
-
-Shown click(const std::string& amount, const std::string& days, const std::string& rate) {
-  ui::headless::reset();
-  ui::load_window(form::calculator_form());
-  ui::headless::set_text(calc::amount_box, amount);
-  ui::headless::set_text(calc::days_box, days);
-  ui::headless::set_text(calc::rate_box, rate);
-  ui::headless::click(form::calculate_button);
-  Shown shown{ui::headless::text(calc::rate_fraction_box), ui::headless::text(calc::result_box)};
-  ui::headless::reset();
-  return shown;
-}
+using calc_tests::click_calculate;
+using calc_tests::Shown;
 
 void expect_same(const std::string& amount, const std::string& days, const std::string& rate) {
-  const Shown window = click(amount, days, rate);
+  const Shown window = click_calculate(amount, days, rate);
   const calc::WindowReturn pure = calc::window_return(amount, days, rate);
   EXPECT_EQ(pure.rate_fraction_view(), window.rate_fraction)
       << '"' << amount << "\" \"" << days << "\" \"" << rate << '"';
