@@ -53,9 +53,9 @@ compare() {  # compare LABEL A B
   local sum
   sum=$(sha256sum "$2" | cut -d' ' -f1)
   if cmp -s "$2" "$3"; then
-    printf '%-48s %s  identical\n' "$1" "$sum"
+    printf '%-50s %s  identical\n' "$1" "$sum"
   else
-    printf '%-48s %s  DIFFERS from %s\n' "$1" "$sum" \
+    printf '%-50s %s  DIFFERS from %s\n' "$1" "$sum" \
       "$( [ -f "$3" ] && sha256sum "$3" | cut -d' ' -f1 || echo "a missing file")"
     status=1
   fi
