@@ -344,9 +344,9 @@ def msi_bytes(inputs, files, epoch, version):
 def yaml_scalar(value):
     """A YAML scalar that reads back as the same string: plain where that is safe, otherwise
     single-quoted."""
-    if re.fullmatch(r"[A-Za-z]([A-Za-z0-9 ._/:{}()+-]*[A-Za-z0-9._/:{}()+-])?", value) and not re.search(
-            r": | #|:$", value) and value.lower() not in ("yes", "no", "true", "false",
-                                                          "null", "on", "off", "y", "n"):
+    plain = re.fullmatch(r"[A-Za-z]([A-Za-z0-9 ._/:{}()+-]*[A-Za-z0-9._/:{}()+-])?", value)
+    if plain and not re.search(r": | #|:$", value) and value.lower() not in (
+            "yes", "no", "true", "false", "null", "on", "off", "y", "n"):
         return value
     return "'" + value.replace("'", "''") + "'"
 
@@ -369,7 +369,8 @@ def yaml_lines(mapping, indent=""):
 
 
 def yaml_document(kind, mapping):
-    head = f"# yaml-language-server: $schema=https://aka.ms/winget-manifest.{kind}.{WINGET_SCHEMA}.schema.json"
+    head = ("# yaml-language-server: $schema=https://aka.ms/winget-manifest."
+            f"{kind}.{WINGET_SCHEMA}.schema.json")
     body = dict(mapping, ManifestType=kind, ManifestVersion=WINGET_SCHEMA)
     return "\n".join([head, ""] + yaml_lines(body)) + "\n"
 

@@ -75,5 +75,6 @@ fi
 while read -r name; do
   compare "release $name" "$first/build/release/$name" "$second/build/release/$name"
 done < <(files "$first")
-[ "$status" -eq 0 ] && echo "reproducible: both builds of $(git rev-parse --short HEAD) are identical"
+[ "$status" -eq 0 ] &&
+  echo "reproducible: both builds of $(git rev-parse --short HEAD) are identical"
 exit "$status"

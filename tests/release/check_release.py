@@ -19,7 +19,6 @@ Prints each failed check and exits 1 when any failed.
 """
 
 import argparse
-import hashlib
 import json
 import re
 import subprocess
@@ -32,6 +31,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "packaging"))
 import release  # noqa: E402
+from release import sha256  # noqa: E402
 
 DOWNGRADE_MESSAGE = ("A newer version of Quenvar is already installed. To install this older "
                      "version, uninstall the newer one first.")
@@ -61,7 +61,8 @@ def read_yaml(text):
             items = []
             while at < len(lines) and lines[at].startswith(" " * indent + "- "):
                 rest = lines[at][indent + 2:]
-                if re.match(r"[A-Za-z][A-Za-z0-9]*:( |$)", rest):  # a map that starts on the dash's line
+                # a map that starts on the dash's line
+                if re.match(r"[A-Za-z][A-Za-z0-9]*:( |$)", rest):
                     lines[at] = " " * (indent + 2) + rest
                     value, at = block(at, indent + 2)
                 else:
@@ -99,8 +100,13 @@ def read_yaml(text):
 # ---- checks ----------------------------------------------------------------------------------
 
 class Checks:
+    """Each failed check prints one line and the run goes on; `failed` counts them."""
+
     def __init__(self):
         self.failed = 0
+
+    def step(self, what):
+        print(f"-- {what}", flush=True)
 
     def expect(self, ok, what, detail=""):
         if not ok:
@@ -110,10 +116,6 @@ class Checks:
 
     def equal(self, what, expected, actual):
         return self.expect(expected == actual, what, f"expected {expected!r}, actual {actual!r}")
-
-
-def sha256(data):
-    return hashlib.sha256(data).hexdigest()
 
 
 def msi_table(msi, table):

@@ -27,35 +27,18 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "packaging"))
 import release  # noqa: E402
+from check_release import Checks  # noqa: E402
 
 REFUSAL = ("A newer version of Quenvar is already installed. To install this older version, "
            "uninstall the newer one first.")
 UNINSTALL = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
 
 
-class Checks:
-    """Each failed check prints one line and the run goes on; the exit code counts them."""
-
-    def __init__(self):
-        self.failed = 0
-
-    def step(self, what):
-        print(f"-- {what}", flush=True)
-
-    def expect(self, ok, what, detail=""):
-        if not ok:
-            self.failed += 1
-            print(f"FAIL {what}" + (f": {detail}" if detail else ""), flush=True)
-        return ok
-
-    def equal(self, what, expected, actual):
-        return self.expect(expected == actual, what, f"expected {expected!r}, actual {actual!r}")
-
-
 # ---- the prefix ------------------------------------------------------------------------------
 
 def unescape(text):
-    """A name or string as Wine's registry files write it: \\\\, \\", \\n, \\r, \\t, \\0, \\xHHHH."""
+    """A name or string as Wine's registry files write it, with the escapes \\\\, \\", \\n, \\r,
+    \\t, \\0 and \\xHHHH."""
     out, i = [], 0
     simple = {"\\": "\\", '"': '"', "n": "\n", "r": "\r", "t": "\t", "0": "\0"}
     while i < len(text):
@@ -123,8 +106,8 @@ class Prefix:
         self.user = users[0].name
         self.profile = f"C:\\users\\{self.user}"
         self.install_dir = self.profile + "\\AppData\\Local\\Programs\\Quenvar"
-        self.shortcut = (self.profile +
-                         "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Quenvar.lnk")
+        self.shortcut = (self.profile + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu"
+                         "\\Programs\\Quenvar.lnk")
 
     def local(self, windows_path):
         """C:\\a\\b -> <prefix>/drive_c/a/b."""
@@ -252,7 +235,8 @@ def check_removed(c, prefix, before, after, codes):
         # by themselves; what the package wrote there would still show as a mention below.
         for key in sorted(set(new) & set(old)):
             added = sorted(set(new[key]) - set(old[key]))
-            c.expect(not added or key.startswith(("Software\\Wine\\", "System\\CurrentControlSet\\")),
+            c.expect(not added or key.startswith(("Software\\Wine\\",
+                                                  "System\\CurrentControlSet\\")),
                      f"{hive} values left after uninstalling", f"{key}: {added}")
         for key, values in new.items():
             for name, data in values.items():

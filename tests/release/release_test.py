@@ -44,7 +44,8 @@ class ReleaseAddress(unittest.TestCase):
     def test_addresses_refused(self):
         for address in ["http://example.com/q/", "ftp://example.com/", "example.com/q/",
                         "https://", "https:///q/", "https://-example.com/",
-                        "https://example-.com/", "https://exa mple.com/", "https://example.com/a b/",
+                        "https://example-.com/", "https://exa mple.com/",
+                        "https://example.com/a b/",
                         "https://example.com/q?x=1", "https://example.com/q#top",
                         "https://user@example.com/", "https://example.com/a\"b/",
                         "https://example.com/a'b\n", "https://example.com/<q>/",
