@@ -51,9 +51,10 @@ ctest --test-dir build/win32 --output-on-failure -j "$jobs" -L e2e --repeat unti
 echo "== release set"
 scripts/package.sh --no-setup
 echo "== the installer under Wine"
-tests/release/install-test.sh --work build/install-test --release build/release \
-  --inputs build/win32/package/release-inputs.txt \
-  --driver build/win32/tests/e2e/quenvar_e2e_driver.exe
+tests/e2e/run-e2e.sh --work build/install-test --name install --locale zh_CN.UTF-8 --host \
+  -- python3 tests/release/install_test.py --release build/release \
+     --inputs build/win32/package/release-inputs.txt \
+     --driver build/win32/tests/e2e/quenvar_e2e_driver.exe --out @OUT@
 
 echo "== reproducible builds"
 scripts/check-reproducible.sh

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The release's MSI under Wine, as a Windows user would meet it, in the fresh prefix and on the
-private display that install-test.sh made (WINEPREFIX, DISPLAY):
+private display that the end-to-end harness makes for it (WINEPREFIX, DISPLAY):
 
   1. msiexec /i Quenvar-<v>.msi /qn installs: the five files of the portable zip, byte for
      byte, in %LOCALAPPDATA%\\Programs\\Quenvar and nothing else there; the Start-menu shortcut
@@ -15,10 +15,17 @@ private display that install-test.sh made (WINEPREFIX, DISPLAY):
      or values that the installation made; Windows Installer's own empty folders and keys may
      stay, as they do on Windows.
 
-    install_test.py --prefix P --release DIR --inputs release-inputs.txt --driver EXE --out DIR
+    tests/e2e/run-e2e.sh --work build/install-test --name install --locale zh_CN.UTF-8 --host \
+      -- python3 tests/release/install_test.py --release build/release \
+         --inputs build/win32/package/release-inputs.txt \
+         --driver build/win32/tests/e2e/quenvar_e2e_driver.exe --out @OUT@
+
+Wine's menu builder is off for the run: the shortcut stays a file in the prefix and makes no
+entry in this machine's desktop menus.
 """
 
 import argparse
+import os
 import subprocess
 import sys
 import time
@@ -155,7 +162,7 @@ def wine(log, *args, limit=180):
 
 
 def run_driver(c, args, what, *arguments):
-    log = Path(args.out, "driver.log")
+    log = Path(args.out, "scenarios.log")
     code = wine(log, args.driver, *arguments)
     c.expect(code == 0, what, f"the driver's exit code {code}; see {log}")
 
@@ -246,11 +253,14 @@ def check_removed(c, prefix, before, after, codes):
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("--prefix", "--release", "--inputs", "--driver", "--out"):
+    for option in ("--release", "--inputs", "--driver", "--out"):
         parser.add_argument(option, required=True)
     args = parser.parse_args()
+    os.environ["WINEDLLOVERRIDES"] = os.environ.get("WINEDLLOVERRIDES", "") + \
+        ";winemenubuilder.exe=d"
+    args.driver = str(Path(args.driver).resolve())
     c = Checks()
-    prefix = Prefix(args.prefix)
+    prefix = Prefix(os.environ["WINEPREFIX"])
     inputs = release.read_inputs(args.inputs)
     version, website = inputs["version"], inputs["website"]
     major, minor, patch = version.split(".")
@@ -269,7 +279,7 @@ def main():
     c.step(f"msiexec /i {n['msi']} /qn")
     # A first program on this display and locale makes Wine register its fonts and display
     # devices: that happens before the snapshot, so that only the installation's traces differ.
-    wine(Path(args.out, "driver.log"), args.driver)
+    wine(Path(args.out, "scenarios.log"), args.driver)
     before = prefix.snapshot()
     c.equal("msiexec's exit code", 0, wine(msiexec_log, "msiexec", "/i", winpath(msi), "/qn"))
     icon_path = check_installed(c, prefix, prefix.snapshot(), version, website, folder, icon)

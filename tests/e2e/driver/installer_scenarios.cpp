@@ -1,4 +1,4 @@
-// Scenarios of the installed program (tests/release/install-test.sh), after Windows Installer
+// Scenarios of the installed program (tests/release/install_test.py), after Windows Installer
 // has installed Quenvar's MSI in the run's prefix:
 //
 //     shortcut <Quenvar.exe> <Quenvar.lnk> <icon>

@@ -23,7 +23,7 @@
 //     quenvar_e2e_driver normal-end      <program> <log>
 //     quenvar_e2e_driver close-finaliser <program> <log>
 //
-// The installed program (installer_scenarios.cpp; tests/release/install-test.sh runs them):
+// The installed program (installer_scenarios.cpp; tests/release/install_test.py runs them):
 //
 //     quenvar_e2e_driver shortcut        <Quenvar.exe> <Quenvar.lnk> <icon>
 //     quenvar_e2e_driver refused-install <package.msi> <message>
