@@ -67,9 +67,9 @@ def unescape(text):
     return "".join(out)
 
 
-def quoted_end(line, start):
-    """The index of the quote that closes the string opened at line[start]."""
-    i = start + 1
+def quoted_end(line):
+    """The index of the quote that closes the string that opens the line."""
+    i = 1
     while line[i] != '"':
         i += 2 if line[i] == "\\" else 1
     return i
@@ -84,12 +84,12 @@ def read_registry(path):
         pending = ""
         if line.startswith("["):
             current = keys.setdefault(unescape(line[1:line.rindex("]")]), {})
-        elif current is not None and line.endswith("\\") and not line.endswith('\\\\"'):
-            pending = line[:-1]  # a hex value goes on on the next line
+        elif current is not None and line.endswith("\\"):
+            pending = line[:-1]  # a hex value goes on on the next line (a string ends in ")
         elif current is not None and line.startswith("@="):
             current["@"] = line[2:]
         elif current is not None and line.startswith('"'):
-            end = quoted_end(line, 0)
+            end = quoted_end(line)
             current[unescape(line[1:end])] = line[end + 2:]
     return keys
 
