@@ -1,7 +1,8 @@
-# The package of the Windows build: `cmake --build <build> --target package` (or
-# scripts/package.sh) makes Quenvar-<version>-win32.zip with the two programs, the licence, the
-# user's read-me in Chinese and English, and SHA256SUMS for `sha256sum -c`. The version comes
-# from project(... VERSION ...), like the version resource, the manifest and --version.
+# What the release set is made of (scripts/package.sh, packaging/release.py): the two programs,
+# the user's read-me in Chinese and English and the licence as Windows text files, the icon, the
+# version and the website address. They are named in package/release-inputs.txt, one
+# `key=value` a line, for release.py to read; the version comes from project(... VERSION ...),
+# like the version resource, the manifest and --version.
 if(NOT WIN32 OR NOT TARGET Quenvar OR NOT TARGET quenvar-calc)
   return()
 endif()
@@ -12,24 +13,13 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/README.txt ${package_text}/README
                NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${package_text}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 
-install(TARGETS Quenvar quenvar-calc RUNTIME DESTINATION .)
-install(FILES ${package_text}/README.txt ${package_text}/LICENSE.txt DESTINATION .)
-# Written last, over the files as they are installed, with the names sha256sum -c expects.
-install(CODE [[
-  set(dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-  set(sums "")
-  foreach(name IN ITEMS Quenvar.exe quenvar-calc.exe LICENSE.txt README.txt)
-    file(SHA256 "${dir}/${name}" hash)
-    string(APPEND sums "${hash}  ${name}\n")
-  endforeach()
-  file(WRITE "${dir}/SHA256SUMS" "${sums}")
-]])
-
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME Quenvar)
-set(CPACK_PACKAGE_VENDOR "The Quenvar authors")
-set(CPACK_PACKAGE_FILE_NAME Quenvar-${PROJECT_VERSION}-win32)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/dist)
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-include(CPack)
+get_property(icon GLOBAL PROPERTY QUENVAR_ICON_FILE)
+file(GENERATE OUTPUT ${package_text}/release-inputs.txt CONTENT
+"version=${PROJECT_VERSION}
+website=${QUENVAR_WEBSITE}
+icon=${icon}
+Quenvar.exe=$<TARGET_FILE:Quenvar>
+quenvar-calc.exe=$<TARGET_FILE:quenvar-calc>
+README.txt=${package_text}/README.txt
+LICENSE.txt=${package_text}/LICENSE.txt
+")

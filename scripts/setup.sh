@@ -8,8 +8,10 @@ cd "$(dirname "$0")/.."
 
 native=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev clang
         libclang-rt-14-dev libfast-float-dev libfmt-dev python3 mawk)
+# The Windows build, Wine and its display; for the release set, wixl builds the MSI and msitools'
+# msiinfo and msiextract read it back.
 windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wqy-microhei fonts-wine imagemagick
-         locales unzip)
+         locales unzip wixl msitools)
 # The page: clang for wasm32 with lld, wasi-libc and libc++; Node runs the module's tests and
 # Playwright; Debian's chromium is the browser (Playwright downloads none).
 web=(clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32

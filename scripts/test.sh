@@ -6,8 +6,10 @@
 #   - the WebAssembly build: the unit tests under Node, the page's tests in Node and chromium;
 #   - the Windows Release build: the same tests under Wine, the end-to-end tests of the program
 #     under Wine and Xvfb, the checks of the built programs;
-#   - the release package, unpacked and its checksums verified;
-#   - reproducibility: two clean builds from separate clones give identical programs;
+#   - the release set (zip, MSI, page, manifests): every file checked, then the MSI installed,
+#     upgraded, refused as a downgrade and uninstalled under Wine in a fresh prefix;
+#   - reproducibility: two clean builds from separate clones give identical programs and
+#     release sets;
 #   - a short bounded run of each fuzz target.
 # Build folders go under build/.
 set -euo pipefail
@@ -46,8 +48,13 @@ ctest --test-dir build/win32 --output-on-failure -j "$jobs" -LE e2e
 # counts it as failed only when both runs fail).
 ctest --test-dir build/win32 --output-on-failure -j "$jobs" -L e2e --repeat until-pass:2
 
-echo "== release package"
-scripts/package.sh
+echo "== release set"
+scripts/package.sh --no-setup
+echo "== the installer under Wine"
+scripts/lib/run-private.sh --work build/install-test --name install --locale zh_CN.UTF-8 --host \
+  -- python3 tests/release/install_test.py --release build/release \
+     --inputs build/win32/package/release-inputs.txt \
+     --driver build/win32/tests/e2e/quenvar_e2e_driver.exe --out @OUT@
 
 echo "== reproducible builds"
 scripts/check-reproducible.sh

@@ -16,9 +16,15 @@
 #
 # runs any Windows program (a unit-test program that needs a window system) in the same private
 # prefix, virtual desktop and display instead of the driver; the exit code is the program's.
+#
+#   run-private.sh --work DIR --name NAME --locale LOCALE --host -- COMMAND [ARGUMENTS...]
+#
+# runs a command of this machine that drives Wine itself (the installer's test) with WINEPREFIX,
+# DISPLAY and the locale set to the run's; @OUT@ stands for the output folder as a path of this
+# machine. The exit code is the command's.
 set -uo pipefail
 
-work= name= locale= driver= program= exec_mode=0
+work= name= locale= driver= program= exec_mode=0 host_mode=0
 while [ $# -gt 0 ]; do
   case $1 in
     --work) work=$2; shift 2 ;;
@@ -27,15 +33,19 @@ while [ $# -gt 0 ]; do
     --driver) driver=$2; shift 2 ;;
     --program) program=$2; shift 2 ;;
     --exec) exec_mode=1; shift ;;
+    --host) host_mode=1; shift ;;
     --) shift; break ;;
     *) echo "run-private.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
-if [ "$exec_mode" = 1 ] && [ -n "$work" ] && [ -n "$name" ] && [ -n "$locale" ] && [ $# -gt 0 ]; then
+if [ "$host_mode" = 1 ] && [ -n "$work" ] && [ -n "$name" ] && [ -n "$locale" ] && [ $# -gt 0 ]; then
+  program=$(command -v "$1") || { echo "FAIL: no command $1" >&2; exit 1; }
+elif [ "$exec_mode" = 1 ] && [ -n "$work" ] && [ -n "$name" ] && [ -n "$locale" ] && [ $# -gt 0 ]; then
   program=$1   # the program to run in place of the driver
 elif [ -z "$work" ] || [ -z "$name" ] || [ -z "$locale" ] || [ -z "$driver" ] || [ -z "$program" ] || [ $# -eq 0 ]; then
   echo "usage: run-private.sh --work DIR --name NAME --locale LOCALE --driver EXE --program EXE -- SCENARIO [ARGS]" >&2
   echo "       run-private.sh --work DIR --name NAME --locale LOCALE --exec -- PROGRAM.exe [ARGS]" >&2
+  echo "       run-private.sh --work DIR --name NAME --locale LOCALE --host -- COMMAND [ARGS]" >&2
   exit 2
 fi
 
@@ -92,19 +102,23 @@ display=$quenvar_display
 args=()
 for a in "$@"; do
   case $a in
-    *@OUT@*) a=${a//@OUT@/$out}; args+=("$(winpath "$a")") ;;
+    *@OUT@*)
+      a=${a//@OUT@/$out}
+      if [ "$host_mode" = 1 ]; then args+=("$a"); else args+=("$(winpath "$a")"); fi ;;
     *) args+=("$a") ;;
   esac
 done
 
 echo "e2e $name: locale $locale, display $display, prefix $prefix"
-if [ "$exec_mode" = 1 ]; then
+if [ "$host_mode" = 1 ]; then
   command=("${args[@]}")
+elif [ "$exec_mode" = 1 ]; then
+  command=(wine "${args[@]}")
 else
-  command=("$driver" "${args[0]}" "$(winpath "$program")" "${args[@]:1}")
+  command=(wine "$driver" "${args[0]}" "$(winpath "$program")" "${args[@]:1}")
 fi
 WINEPREFIX=$prefix DISPLAY=$display LC_ALL=$locale LANG=$locale \
-  timeout -k 5 "$driver_limit" wine "${command[@]}" \
+  timeout -k 5 "$driver_limit" "${command[@]}" \
   2>"$out/wine-stderr.log" | tee "$out/driver.log"
 rc=${PIPESTATUS[0]}
 if [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then

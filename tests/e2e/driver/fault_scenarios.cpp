@@ -20,6 +20,7 @@
 
 #include "automation.h"
 #include "image.h"
+#include "processes.h"
 #include "report.h"
 #include "scenarios.h"
 
@@ -62,106 +63,6 @@ long long finaliser_runs(const std::wstring& path) {
   // Anything else in the file is a fault of its own.
   if (content.size() != static_cast<std::size_t>(lines) * line.size()) return -1;
   return lines;
-}
-
-// ---- a program that may never show its own window ---------------------------------------------
-
-class Process {
- public:
-  Process(const std::wstring& exe, Report& report) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    std::wstring command_line = L"\"" + exe + L"\"";
-    if (!CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &info))
-      report.abort("CreateProcess " + utf8(exe) + " failed: error " +
-                   std::to_string(GetLastError()));
-    process_ = Handle(info.hProcess);
-    Handle thread(info.hThread);
-    id_ = info.dwProcessId;
-  }
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-  ~Process() {
-    if (!wait_exit(milliseconds(0))) {
-      TerminateProcess(process_.get(), 99);
-      WaitForSingleObject(process_.get(), 5000);
-    }
-  }
-
-  DWORD id() const noexcept { return id_; }
-
-  std::optional<DWORD> wait_exit(milliseconds limit) {
-    if (WaitForSingleObject(process_.get(), static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0)
-      return std::nullopt;
-    DWORD code = 0;
-    GetExitCodeProcess(process_.get(), &code);
-    return code;
-  }
-
- private:
-  Handle process_;
-  DWORD id_ = 0;
-};
-
-// The visible top-level windows of a process.
-struct WindowSearch {
-  DWORD process;
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK collect_window(HWND w, LPARAM context) {
-  auto& s = *reinterpret_cast<WindowSearch*>(context);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(w, &pid);
-  if (pid == s.process && IsWindowVisible(w)) s.found.push_back(w);
-  return TRUE;
-}
-
-std::vector<HWND> windows_of(DWORD process) {
-  WindowSearch search{process, {}};
-  EnumWindows(&collect_window, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-BOOL CALLBACK collect_child(HWND w, LPARAM context) {
-  reinterpret_cast<std::vector<HWND>*>(context)->push_back(w);
-  return TRUE;
-}
-
-std::vector<HWND> children_of(HWND parent) {
-  std::vector<HWND> found;
-  EnumChildWindows(parent, &collect_child, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
-// What a person would see of the process, for a failure message.
-std::string describe_windows(DWORD process) {
-  std::string out;
-  for (HWND w : windows_of(process)) {
-    out += (out.empty() ? "" : ", ") + utf8(class_of(w)) + " " + quoted(caption_of(w));
-    for (HWND c : children_of(w))
-      if (class_of(c) == L"Static" && !caption_of(c).empty())
-        out += " with " + quoted(caption_of(c));
-  }
-  return out.empty() ? "no visible window" : out;
-}
-
-// The process's message box: a dialog of class "#32770".
-HWND find_message_box(DWORD process, milliseconds limit) {
-  HWND box = nullptr;
-  wait_until(
-      [&] {
-        for (HWND w : windows_of(process))
-          if (class_of(w) == L"#32770") {
-            box = w;
-            return true;
-          }
-        return false;
-      },
-      limit);
-  return box;
 }
 
 // ---- the error icon --------------------------------------------------------------------------
@@ -287,52 +188,19 @@ int fault_fatal_report(const std::wstring& exe, const Arguments& args) {
   report.check(GetWindow(box, GW_OWNER) == nullptr, "owner of the message box", "none",
                "a window of class " + utf8(class_of(GetWindow(box, GW_OWNER))));
 
-  std::wstring text;
-  bool found_text = false;
-  int buttons = 0;
-  HWND ok = nullptr;
-  for (HWND c : children_of(box)) {
-    const std::wstring cls = class_of(c);
-    if (cls == L"Static" && (GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) != SS_ICON &&
-        !caption_of(c).empty()) {
-      report.check(!found_text, "text controls of the message box", "one", "more than one");
-      text = caption_of(c);
-      found_text = true;
-    }
-    if (cls == L"Button" && IsWindowVisible(c)) {
-      ++buttons;
-      if (GetDlgCtrlID(c) == IDOK) ok = c;
-    }
-  }
-  report.expect_text("text of the message box", expected_text, text);
-  report.expect_int("buttons of the message box", 1, buttons);
-  report.check(ok != nullptr, "button of the message box", "OK (IDOK)", "no OK button");
+  const MessageBoxContent shown = read_message_box(box);
+  report.expect_int("text controls of the message box", 1, shown.texts);
+  report.expect_text("text of the message box", expected_text, shown.text);
+  report.expect_int("buttons of the message box", 1, shown.buttons);
+  report.check(shown.ok != nullptr, "button of the message box", "OK (IDOK)", "no OK button");
   check_error_icon(box, report);
 
   report.step("Enter closes the report");
   // The program must still be waiting for the box: nothing may end it before it is closed.
   report.check(!process.wait_exit(milliseconds(0)), "process while the report is up", "running",
                "ended");
-  wait_until(
-      [&] {
-        if (GetForegroundWindow() == box) return true;
-        SetForegroundWindow(box);
-        return GetForegroundWindow() == box;
-      },
-      short_wait);
-  press(VK_RETURN);
-  std::optional<DWORD> code = process.wait_exit(exit_limit);
-  if (!code && IsWindow(box) && ok != nullptr) {
-    report.check(false, "Enter on the report", "closes it", "the box is still up; clicking OK");
-    click(centre_of(ok));
-    code = process.wait_exit(exit_limit);
-  }
-  if (!code) {
-    report.check(false, "process end after the report", "exit within 10 s",
-                 "still running: " + describe_windows(process.id()));
-  } else {
-    report.expect_hex("exit code after the report", 0xFFFFFFFFul, *code);
-  }
+  const std::optional<DWORD> code = close_message_box_with_enter(box, shown, process, report);
+  if (code) report.expect_hex("exit code after the report", 0xFFFFFFFFul, *code);
   expect_finaliser_runs(report, log, 0, "after the report");
   return report.finish();
 }

@@ -28,6 +28,8 @@ constexpr Entry scenarios[] = {
     {L"close-finaliser", e2e::fault_close_finaliser},
     {L"link", e2e::link},
     {L"accessibility", e2e::accessibility},
+    {L"shortcut", e2e::shortcut},
+    {L"refused-install", e2e::refused_install},
 };
 
 int usage() {
@@ -41,6 +43,9 @@ int usage() {
   e2e::say("           fatal-report out-of-memory|window|text-unreadable|text-unwritable <log>,");
   e2e::say("           normal-end <log>,");
   e2e::say("           close-finaliser <log>");
+  e2e::say("the installed program:");
+  e2e::say("           shortcut <Quenvar.lnk> <icon> (after the installed Quenvar.exe),");
+  e2e::say("           refused-install <message> (after a package.msi in place of Quenvar.exe)");
   return 2;
 }
 

@@ -23,6 +23,11 @@
 //         <case> is out-of-memory, window, text-unreadable or text-unwritable
 //     quenvar_e2e_driver normal-end      <program> <log>
 //     quenvar_e2e_driver close-finaliser <program> <log>
+//
+// The installed program (installer_scenarios.cpp; tests/release/install_test.py runs them):
+//
+//     quenvar_e2e_driver shortcut        <Quenvar.exe> <Quenvar.lnk> <icon>
+//     quenvar_e2e_driver refused-install <package.msi> <message>
 #pragma once
 
 #include <string>
@@ -45,5 +50,7 @@ int fault_normal_end(const std::wstring& exe, const Arguments& args);
 int fault_close_finaliser(const std::wstring& exe, const Arguments& args);
 int link(const std::wstring& exe, const Arguments& args);  // the website link: link_scenarios.cpp
 int accessibility(const std::wstring& exe, const Arguments& args);  // accessibility_scenarios.cpp
+int shortcut(const std::wstring& exe, const Arguments& args);  // installer_scenarios.cpp
+int refused_install(const std::wstring& package, const Arguments& args);
 
 }  // namespace e2e
