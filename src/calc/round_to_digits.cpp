@@ -32,12 +32,12 @@ constexpr Split split(double z) noexcept {
   return {whole, z - whole};  // exact: both lie on the grid of z
 }
 
-// The rounded whole number of scaled units: i, or i + 1 when the fraction reaches a half.
+// The rounded whole number of scaled units: i, or i + 1 when the fraction reaches a half. The
+// sum i + 1 is exact in a double, so in the extended format too: a fraction exists only while
+// z < 2^52, and then i + 1 <= 2^52. Added as arithmetic: a half or more is as likely as not.
 X87Extended rounded_units(double scaled) noexcept {
   const Split s = split(add_stored(scaled, nudge));
-  X87Extended units = from_double(s.whole);
-  if (s.fraction >= 0.5) units = add(units, from_double(1.0));
-  return units;
+  return from_double(s.whole + static_cast<double>(s.fraction >= 0.5));
 }
 
 }  // namespace

@@ -61,6 +61,10 @@ class LineReader {
   // of a piece is held back until the reader knows whether the line ends after it.
   std::string_view piece();
 
+  // True once the line that next_line() started has been given out to its end: after a first
+  // piece(), the piece was the whole line (its line end lay in the buffer with it).
+  [[nodiscard]] bool line_ended() const noexcept { return !in_line_; }
+
   // Replaces `line` with the whole next line, without its line end. False at the end of the
   // input or on a read error (see failed()); `line` is then empty.
   bool next(std::string& line);

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 
@@ -392,6 +393,52 @@ TEST(ExtendedAgainstX87, DivisionDigitCorrections) {
           }
         }
       }
+    }
+  }
+}
+
+// The divisors the window uses, 100 and 365 (and 10^2 as the rounding's extended scale), take a
+// division by their reciprocals on 64-bit hosts: held to the unit on dividends of every kind,
+// exact multiples of the divisor (remainder 0) and their neighbours one unit away (the
+// reciprocal's two corrections), in the extended operations and the stored ones.
+TEST(ExtendedAgainstX87, TheWindowsDivisors) {
+  const X87ControlWord control;
+  Operands operands(100365);
+  std::mt19937_64 random(365);
+  const X87Extended divisors[] = {calc::from_double(100.0), calc::from_double(365.0),
+                                  calc::from_double(-365.0), calc::pow10_extended(2)};
+  int failures = 0;
+  for (int i = 0; i < rounds && failures < 10; ++i) {
+    const X87Extended d = divisors[static_cast<unsigned>(i) % std::size(divisors)];
+    X87Extended a{};
+    switch (i / 4 % 4) {
+      case 0: a = operands.next_extended(); break;
+      case 1: a = calc::from_double(operands.next_double()); break;
+      default: {
+        // A multiple of the divisor's odd part (25 or 365), or one unit either side of it.
+        const std::uint64_t odd = d.significand >> std::countr_zero(d.significand);
+        const std::uint64_t q = random() >> (std::bit_width(odd) + random() % 56) | 1;
+        const std::uint64_t multiple = odd * q;  // below 2^64
+        const std::uint64_t n = multiple << std::countl_zero(multiple);
+        const std::uint64_t offset = static_cast<std::uint64_t>(i / 16 % 3) - 1;  // -1, 0, 1
+        a = {(n + offset) | (std::uint64_t{1} << 63),
+             static_cast<std::uint16_t>(0x3FFF + random() % 64 - 32)};
+        break;
+      }
+    }
+    const long double expected = x87(Op::div, to_long(a), to_long(d));
+    const X87Extended got = calc::div(a, d);
+    bool same =
+        got == from_long(expected) && bits(calc::to_double(got)) == bits(x87_store(expected));
+    const double a_double = calc::to_double(a);
+    const double d_double = calc::to_double(d);
+    const long double from_doubles =
+        x87(Op::div, static_cast<long double>(a_double), static_cast<long double>(d_double));
+    same = same && bits(calc::div_stored(a_double, d_double)) == bits(x87_store(from_doubles));
+    if (!same) {
+      ++failures;
+      ADD_FAILURE() << std::hex << a.sign_exponent << ":" << a.significand << " / "
+                    << d.sign_exponent << ":" << d.significand;
     }
   }
 }
