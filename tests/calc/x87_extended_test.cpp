@@ -89,6 +89,16 @@ const StoredCase stored_cases[] = {
     // double rounding goes to even (1) where a single rounding would go up (1 + 2^-52).
     {Op::add, bits(1.0 + 0x1p-52), bits(-0x1p-53 + 0x1p-105), bits(1.0),
      "tie after the first rounding"},
+    // Sums of the same sign (their own quick path on 64-bit hosts).
+    {Op::add, bits(1.0), 0x3CA0020000000000, bits(1.0),
+     "1 + 2^-53 + 2^-64: a tie at 64 bits, then one at 53, both to even"},
+    {Op::add, bits(1.0), 0x3CA0030000000000, 0x3FF0000000000001, "just above the tie at 64 bits"},
+    {Op::add, bits(-1.0), 0xBCA0020000000000, bits(-1.0), "the same, both negative"},
+    {Op::add, 0x3FFFFFFFFFFFFFFF, 0x3CB0020000000000, bits(2.0), "carried into a new leading bit"},
+    {Op::add, bits(1.0), bits(0x1p-128), bits(1.0), "far below: only the sticky bit"},
+    {Op::add, 0x4097F8FC7E3F1F90, 0x3D719799812DEA11, 0x4097F8FC7E3F1F94,
+     "a scaled return and the rounding's nudge"},
+    {Op::add, 0x0010000000000000, 0x0000000000000001, 0x0010000000000001, "a subnormal operand"},
     {Op::add, 0x7FF4000000000001, bits(1.0), 0x7FFC000000000001, "signalling NaN comes out quiet"},
     {Op::mul, bits(2.0), 0xFFF8000000000123, 0xFFF8000000000123, "NaN payload and sign kept"},
     {Op::add, 0x7FF8000000000001, 0xFFF8000000000002, 0xFFF8000000000002,

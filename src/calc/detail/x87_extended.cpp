@@ -1,6 +1,7 @@
 #include "calc/detail/x87_extended.h"
 
 #include <bit>
+#include <utility>
 
 #include "arith/uint128.h"
 
@@ -440,10 +441,11 @@ X87Extended add(X87Extended a, X87Extended b) noexcept {
   return pack(round_to({big_negative, difference, sticky, scale}, extended_format));
 }
 
-// Two normal doubles have normal extended values, and their product and quotient lie far inside
-// the extended range: the stored forms round once to 64 bits and once to 53 without the general
-// operations' classification, and leave to them what is not normal or whose double would be
-// subnormal or infinite. The same bits either way (the tests hold both to the unit).
+// Two normal doubles have normal extended values, and their product, quotient and sum lie far
+// inside the extended range: the stored forms round once to 64 bits and once to 53 without the
+// general operations' classification, and leave to them what is not normal (or, for the sum,
+// of opposite signs) or whose double would be subnormal or infinite. The same bits either way
+// (the tests hold both to the unit).
 namespace {
 
 constexpr bool normal_double(std::uint64_t bits) noexcept {
@@ -471,11 +473,39 @@ double stored(double a, double b) noexcept {
   return to_double(general(from_double(a), from_double(b)));
 }
 
+// The sum of two normal doubles of the same sign, as add forms it: the larger exponent's
+// significand fills the upper word of a 128-bit window, the other is shifted in below it (what
+// falls off the bottom only sets the sticky bit), a carry out of the top moves the sum one place
+// right; then rounded once to 64 bits. Significands with the top bit set, ea >= eb.
+constexpr Wide sum_same_sign(std::uint64_t a, std::int32_t ea, std::uint64_t b,
+                             std::int32_t eb) noexcept {
+  bool sticky = false;
+  const Uint128 big(a, 0);
+  Uint128 sum = big + shift_right(Uint128(b, 0), ea - eb, sticky);
+  std::int32_t leading = ea;
+  if (sum < big) {
+    sticky = sticky || (sum.low() & 1) != 0;
+    sum = (sum >> 1) | Uint128(integer_bit, 0);
+    ++leading;
+  }
+  const std::uint64_t sig = round_extended(sum.high(), (sum.low() & integer_bit) != 0,
+                                           sticky || (sum.low() << 1) != 0, leading);
+  return {sig, leading};
+}
+
 }  // namespace
 
 double mul_stored(double a, double b) noexcept { return stored<product, mul>(a, b); }
 double div_stored(double a, double b) noexcept { return stored<quotient, div>(a, b); }
 double add_stored(double a, double b) noexcept {
+  auto x = std::bit_cast<std::uint64_t>(a), y = std::bit_cast<std::uint64_t>(b);
+  if (quick_paths && normal_double(x) && normal_double(y) && ((x ^ y) >> 63) == 0) {
+    if ((y & ~integer_bit) > (x & ~integer_bit)) std::swap(x, y);  // x's exponent the larger
+    const Wide w = sum_same_sign(extended_significand(x), double_exponent(x),
+                                 extended_significand(y), double_exponent(y));
+    const Stored s = store_normal((x >> 63) != 0, w.sig, w.leading);
+    if (s.ok) return s.value;
+  }
   return to_double(add(from_double(a), from_double(b)));
 }
 
