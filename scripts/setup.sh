@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 native=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev clang
-        libclang-rt-14-dev libfast-float-dev libfmt-dev python3 mawk)
+        libclang-rt-14-dev libfast-float-dev libfmt-dev python3 mawk parallel)
 windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wqy-microhei fonts-wine imagemagick
          locales unzip)
 # The page: clang for wasm32 with lld, wasi-libc and libc++; Node runs the module's tests and

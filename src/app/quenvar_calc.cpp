@@ -40,11 +40,11 @@ constexpr std::string_view usage_text =
        quenvar-calc - Quenvar's earnings calculation and number conversions, line by line
 
 SYNOPSIS
-       quenvar-calc [--gbk]
-       quenvar-calc [--gbk] --to-number
-       quenvar-calc [--gbk] --to-text [--kind KIND]
-       quenvar-calc [--gbk] --round N
-       quenvar-calc [--gbk] --exact
+       quenvar-calc [--gbk] [--first-line N]
+       quenvar-calc [--gbk] [--first-line N] --to-number
+       quenvar-calc [--gbk] [--first-line N] --to-text [--kind KIND]
+       quenvar-calc [--gbk] [--first-line N] --round N
+       quenvar-calc [--gbk] [--first-line N] --exact
        quenvar-calc --help
        quenvar-calc --version
 
@@ -145,6 +145,11 @@ OPTIONS
 
        --gbk  Take input texts as GBK bytes and write output texts as GBK bytes, unconverted.
 
+       --first-line N, --first-line=N
+              Number the input lines from N (1 to 9223372036854775807) in the messages, as
+              for a part of a larger input: the block that GNU parallel hands on, say.
+              Without it the first line is line 1.
+
        -h, --help
               Print this text and exit.
 
@@ -159,7 +164,8 @@ EXIT STATUS
        1      At least one line could not be handled, reading or writing failed, or memory
               ran out.
        2      The command line was wrong (unknown option, --round without an integer, two
-              modes, --kind without --to-text or with an unknown kind, an argument).
+              modes, --kind without --to-text or with an unknown kind, --first-line without
+              a line number, an argument).
 
 EXAMPLES
        printf '10000\t7\t8\n' | quenvar-calc
@@ -198,7 +204,8 @@ int output_failed() noexcept {
   return 1;
 }
 
-// The line at hand, for the report of memory that runs out: 0 before the first line.
+// The line at hand, for the report of memory that runs out: 0 before the first line (line
+// numbers start at 1 or, with --first-line, later).
 std::uint64_t current_line = 0;
 
 // The lines' work, whose gathered output the report of memory that runs out writes first.
@@ -283,7 +290,8 @@ int main(int argc, char** argv) {
   // anywhere else the results are written in large blocks.
   cli::Batch batch(parsed.options, stdout, stderr,  // borrowed streams
                    is_terminal(stdout) ? cli::Flush::every_line : cli::Flush::in_blocks);
-  cli::LineReader reader(stdin);  // borrowed stream
+  cli::LineReader reader(stdin, cli::LineReader::buffer_size,  // borrowed stream
+                         parsed.options.first_line);
   batch_in_use = &batch;
   struct Forget {
     ~Forget() { batch_in_use = nullptr; }

@@ -145,8 +145,9 @@ ExactReturn exact_return(const ExactDecimal& amount, const ExactDecimal& days,
   if (m <= zero_up_to) return zero();
   if (m >= too_large_from) return with_status(ExactReturn::Status::too_large);
 
+  static constexpr Big cents_too_large = Big::pow10(exact_return_integer_digits_max + 2);
   const Big cents = rounded_cents(amount, days, rate, x);
-  if (compare(cents, Big::pow10(exact_return_integer_digits_max + 2)) >= 0) {
+  if (compare(cents, cents_too_large) >= 0) {
     return with_status(ExactReturn::Status::too_large);
   }
   if (cents.is_zero()) return zero();
