@@ -249,7 +249,7 @@ class Batch::Work {
 
   LineResult handle(LineReader& reader) {
     std::string_view piece = reader.piece();
-    if (!(reader.line_ended() && options_.mode == Mode::calculate && quick_calculate(piece))) {
+    if (!(reader.line_ended() && quick_line(piece))) {
       begin_line();
       for (; !piece.empty(); piece = reader.piece()) feed(piece);
       const std::string_view error = end_line();
@@ -393,21 +393,39 @@ class Batch::Work {
     ui::headless::click(form::calculate_button);
   }
 
-  // The usual line of the default mode, whole in the reader's buffer: its plain texts straight
-  // to the window's arithmetic (calc::window_return), which shows what a click would show, and
-  // its results to the output as they are, where the converters pass ASCII as it stands. False,
-  // with nothing done, for any other line.
-  bool quick_calculate(std::string_view line) {
+  // The usual line of the default mode and of --exact, whole in the reader's buffer: its plain
+  // texts straight to the window's arithmetic (calc::window_return), which shows what a click
+  // would show, and to the exact return, and the results to the output as they are, where the
+  // converters pass ASCII as it stands. False, with nothing done, for any other line, and for a
+  // line beyond the limits of --exact, whose message the general way gives.
+  bool quick_line(std::string_view line) {
+    if (options_.mode != Mode::calculate && options_.mode != Mode::exact) return false;
     if (!fields_[0].passes_ascii() || !(options_.gbk || ascii_output_ == Conversion::ok))
       return false;
     const std::optional<PlainFields> fields = plain_fields(line);
     if (!fields) return false;
-    const calc::WindowReturn shown =
-        calc::window_return(fields->texts[0], fields->texts[1], fields->texts[2]);
+    const std::string_view(&texts)[3] = fields->texts;
+    if (options_.mode == Mode::exact) {
+      const calc::ExactReturn exact = calc::exact_return(texts[0], texts[1], texts[2]);
+      if (exact.status != calc::ExactReturn::Status::ok) return false;
+      const calc::WindowReturn shown = calc::window_return(texts[0], texts[1], texts[2]);
+      out_ += shown.result_view();
+      append_exact_columns(shown.result_view(), exact);
+      return true;
+    }
+    const calc::WindowReturn shown = calc::window_return(texts[0], texts[1], texts[2]);
     out_ += shown.rate_fraction_view();
     out_ += '\t';
     out_ += shown.result_view();
     return true;
+  }
+
+  // The columns of --exact after the window's return `shown`: the exact return, and whether the
+  // two have the same value.
+  void append_exact_columns(std::string_view shown, const calc::ExactReturn& exact) {
+    out_ += '\t';
+    out_ += exact.view();
+    out_ += calc::same_value(shown, exact) ? "\t=" : "\t!=";
   }
 
   std::string_view on_calculate() {
@@ -429,9 +447,7 @@ class Batch::Work {
     click_calculate();
     const std::string shown = ui::headless::text(calc::result_box);
     if (std::string_view error = append_text(shown); !error.empty()) return error;
-    out_ += '\t';
-    out_ += exact.view();
-    out_ += calc::same_value(shown, exact) ? "\t=" : "\t!=";
+    append_exact_columns(shown, exact);
     return {};
   }
 

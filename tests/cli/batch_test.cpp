@@ -1,8 +1,8 @@
-// The default mode's quick way for plain lines (calc::window_return on the texts as they stand)
-// against its general way (the texts streamed, converted and typed into the headless window):
-// the same output and reports byte for byte, for lines on either side of every condition of
-// the quick way. A reader that takes one byte at a time never has a whole line in its buffer,
-// so it sends every line with bytes the general way.
+// The quick way of the default mode and of --exact for plain lines (calc::window_return and
+// calc::exact_return on the texts as they stand) against their general way (the texts streamed,
+// converted and typed into the headless window): the same output and reports byte for byte,
+// for lines on either side of every condition of the quick way. A reader that takes one byte at
+// a time never has a whole line in its buffer, so it sends every line with bytes the general way.
 #include "cli/batch.h"
 
 #include <gtest/gtest.h>
@@ -93,19 +93,31 @@ TEST(Batch, QuickLinesGiveWhatTheWindowGives) {
       "１００００\t７\t８",  // full-width digits in UTF-8
       "10000\t7\t8\r",       // CR before LF
       "10000\t7\t8\r\r",
+      // Beyond what --exact reads: 101 significant digits, an exponent past 10^15, a return of
+      // more than 300 digits.
+      std::string(101, '7') + "\t1\t1",
+      "1e1000000000000000\t1\t1",
+      "1e300\t1e300\t1",
+      "18250\t69\t5.03",  // the window's return is not the exact one
+      "1e+013\t36500\t100",
   };
   std::string input;
   for (const std::string& line : lines) input += line + "\n";
   input += "10000\t7\t8";  // a last line without LF
-  for (const bool gbk : {false, true}) {
-    cli::Options options;
-    options.gbk = gbk;
-    const Outcome quick = run(options, input, cli::LineReader::buffer_size);
-    const Outcome general = run(options, input, 1);
-    EXPECT_EQ(quick.out, general.out) << "gbk " << gbk;
-    EXPECT_EQ(quick.err, general.err) << "gbk " << gbk;
-    EXPECT_EQ(quick.results, general.results) << "gbk " << gbk;
-    EXPECT_NE(quick.out.find("0.08\t15.34\n"), std::string::npos);
+  for (const cli::Mode mode : {cli::Mode::calculate, cli::Mode::exact}) {
+    for (const bool gbk : {false, true}) {
+      cli::Options options;
+      options.mode = mode;
+      options.gbk = gbk;
+      const Outcome quick = run(options, input, cli::LineReader::buffer_size);
+      const Outcome general = run(options, input, 1);
+      const int m = static_cast<int>(mode);
+      EXPECT_EQ(quick.out, general.out) << "mode " << m << " gbk " << gbk;
+      EXPECT_EQ(quick.err, general.err) << "mode " << m << " gbk " << gbk;
+      EXPECT_EQ(quick.results, general.results) << "mode " << m << " gbk " << gbk;
+      EXPECT_NE(quick.out.find(mode == cli::Mode::exact ? "15.34\t15.34\t=\n" : "0.08\t15.34\n"),
+                std::string::npos);
+    }
   }
 }
 
