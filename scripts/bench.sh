@@ -164,19 +164,18 @@ bench_names() {  # the medians' row names, without "_median"
 }
 
 # ---- start-up ----------------------------------------------------------------------------------
-startup_q= startup_y= startup_name=
+startup_q= startup_plain= startup_y=
 if [ "$startup" = 1 ]; then
   echo "bench.sh: scripts/bench-startup.sh --runs $startup_runs (under Wine, not pinned)"
   if "$root/scripts/bench-startup.sh" --runs "$startup_runs" > "$work/startup.log" 2>&1; then
     tsv=$root/build/win32-bench/startup/runs.tsv
-    # The first program of each round is Quenvar.exe, the second its yardstick.
-    startup_name=$(awk -F'\t' 'NR == 3 { print $2 }' "$tsv")
     startup_median() {
       awk -F'\t' -v name="$1" 'NR > 1 && $2 == name { print $3 }' "$tsv" | sort -g |
         awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
     }
     startup_q=$(startup_median "Quenvar.exe")
-    startup_y=$(startup_median "$startup_name")
+    startup_plain=$(startup_median "plain calculator")
+    startup_y=$(startup_median "yardstick")
   else
     echo "bench.sh: the start-up benchmark failed (see $work/startup.log)" >&2
   fi
@@ -249,7 +248,11 @@ for name in $(bench_names); do
 done
 if [ "$startup" = 1 ]; then
   row "start-up under Wine, median" "$(fmt "$startup_q" '%.1f ms')" \
-      "${startup_name:-the yardstick}: $(fmt "$startup_y" '%.1f ms')" "$(ratio "$startup_q" "$startup_y")" "<= 1.10"
+      "the plain calculator (same window, resources, OLE): $(fmt "$startup_plain" '%.1f ms')" \
+      "$(ratio "$startup_q" "$startup_plain")" "<= 1.05"
+  row "start-up under Wine, median" "$(fmt "$startup_q" '%.1f ms')" \
+      "the empty window (manifest, one EDIT, one BUTTON): $(fmt "$startup_y" '%.1f ms')" \
+      "$(ratio "$startup_q" "$startup_y")" "<= 1.10"
 fi
 echo
 echo "medians of $runs runs (programs; GNU parallel $parallel_runs, not pinned) and 5 repetitions (quenvar_bench rows), core $cpu;"
