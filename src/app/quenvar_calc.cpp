@@ -1,8 +1,8 @@
-// quenvar-calc: the command-line companion of Quenvar. It runs the window's own Calculate handler
-// over the headless user-interface layer, line by line, and exposes the two conversions and the
-// rounding rule, so that batches of inputs can be computed and the conversions checked from
-// outside; --exact puts the exact return (calc/exact_return.h) beside the window's. Input and
-// output are UTF-8 unless --gbk; see usage_text below.
+// quenvar-calc: the command-line companion of Quenvar. It computes what the window's Calculate
+// handler shows, line by line, and exposes the two conversions and the rounding rule, so that
+// batches of inputs can be computed and the conversions checked from outside; --exact puts the
+// exact return (calc/exact_return.h) beside the window's. Input and output are UTF-8 unless
+// --gbk; see usage_text below, and docs/companion.md for how the lines stream through.
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -73,9 +73,8 @@ DESCRIPTION
        on standard error with its line number and produces no output line; the other lines
        are still handled.
 
-       Lines of any length are read as they stream by, in a few MiB of memory: a text keeps
-       only what its Number depends on (the first 25 significant digits, where the point
-       stands and the exponent; for --exact up to 100 digits).
+       Lines of any length are read as they stream by, in a few MiB of memory, with the
+       results of the whole lines.
 
        The first write that fails ends the run with a message, after everything before it
        has been written. A broken pipe (the reader of the output has gone) ends the program
@@ -189,6 +188,9 @@ EXAMPLES
 
        printf '18250\t69\t5.03\n' | quenvar-calc --exact
               173.53  173.54  !=
+
+       parallel --pipe -k --block 4M quenvar-calc < lines.txt > returns.txt
+              the same output as quenvar-calc < lines.txt, over all cores (GNU parallel)
 )";
 
 int output_failed() noexcept {
