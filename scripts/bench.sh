@@ -45,8 +45,10 @@ done
 case $runs$cpu$parallel_runs$startup_runs in
   *[!0-9]*) echo "bench.sh: --runs, --cpu, --parallel-runs and --startup-runs take numbers" >&2; exit 2 ;;
 esac
-[ "$runs" -ge 1 ] && [ "$parallel_runs" -ge 1 ] ||
-  { echo "bench.sh: --runs and --parallel-runs must be at least 1" >&2; exit 2; }
+if [ "$runs" -lt 1 ] || [ "$parallel_runs" -lt 1 ]; then
+  echo "bench.sh: --runs and --parallel-runs must be at least 1" >&2
+  exit 2
+fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" native
@@ -95,18 +97,27 @@ run_one() {  # INDEX -> "seconds peak_kib status"
     pin "$tools/quenvar_bench_measure" "$inputs/${files[$k]}.txt" -- ${commands[$k]}
   fi
 }
-echo "bench.sh: pinned to core $cpu, $runs runs of each program, alternating"
-printf 'run\tprogram\tseconds\tpeak_kib\n' > "$work/programs.tsv"
-for i in $(seq 0 "$runs"); do  # round 0 warms the page cache and is not counted
-  for k in "${!labels[@]}"; do
-    read -r seconds kib status < <(run_one "$k")
-    if [ "$status" != 0 ]; then
-      echo "bench.sh: ${labels[$k]} exited with status $status" >&2
-      exit 1
-    fi
-    [ "$i" = 0 ] || printf '%s\t%s\t%s\t%s\n' "$i" "${labels[$k]}" "$seconds" "$kib" >> "$work/programs.tsv"
+# Runs the programs ROUNDS times in turn (A B C A B C ...) after one untimed round that warms
+# the page cache; RUN INDEX prints "seconds peak_kib status" for the INDEXth of LABELS; each
+# timed run goes into TSV.
+take_turns() {  # ROUNDS TSV RUN LABELS...
+  local rounds=$1 tsv=$2 run=$3
+  shift 3
+  local names=("$@") i k seconds kib status
+  printf 'run\tprogram\tseconds\tpeak_kib\n' > "$tsv"
+  for i in $(seq 0 "$rounds"); do
+    for k in "${!names[@]}"; do
+      read -r seconds kib status < <("$run" "$k")
+      if [ "$status" != 0 ]; then
+        echo "bench.sh: ${names[$k]} exited with status $status" >&2
+        exit 1
+      fi
+      [ "$i" = 0 ] || printf '%s\t%s\t%s\t%s\n' "$i" "${names[$k]}" "$seconds" "$kib" >> "$tsv"
+    done
   done
-done
+}
+echo "bench.sh: pinned to core $cpu, $runs runs of each program, alternating"
+take_turns "$runs" "$work/programs.tsv" run_one "${labels[@]}"
 
 median() {  # LABEL COLUMN [FILE] -> the median of that column over the label's runs
   awk -F'\t' -v name="$1" -v col="$2" 'NR > 1 && $2 == name { print $col }' "${3:-$work/programs.tsv}" |
@@ -127,19 +138,10 @@ if [ "$parallel" = 1 ]; then
     par_labels+=("part_$j")
     par_commands+=("${gnu_parallel[*]} --pipepart -a $inputs/calculator_8m.txt -k --block -1 -j $j $calc")
   done
+  # shellcheck disable=SC2086  # the commands are words without spaces
+  run_parallel_one() { "$tools/quenvar_bench_measure" "$inputs/calculator_8m.txt" -- ${par_commands[$1]}; }
   echo "bench.sh: GNU parallel on 8,000,000 lines, $parallel_runs runs of each, alternating, not pinned"
-  printf 'run\tprogram\tseconds\tpeak_kib\n' > "$work/parallel.tsv"
-  for i in $(seq 0 "$parallel_runs"); do
-    for k in "${!par_labels[@]}"; do
-      # shellcheck disable=SC2086  # the commands are words without spaces
-      read -r seconds kib status < <("$tools/quenvar_bench_measure" "$inputs/calculator_8m.txt" -- ${par_commands[$k]})
-      if [ "$status" != 0 ]; then
-        echo "bench.sh: ${par_labels[$k]} exited with status $status" >&2
-        exit 1
-      fi
-      [ "$i" = 0 ] || printf '%s\t%s\t%s\t%s\n' "$i" "${par_labels[$k]}" "$seconds" "$kib" >> "$work/parallel.tsv"
-    done
-  done
+  take_turns "$parallel_runs" "$work/parallel.tsv" run_parallel_one "${par_labels[@]}"
 fi
 
 # ---- the Google Benchmark rows ----------------------------------------------------------------
