@@ -209,14 +209,14 @@ TEST(ExactReturn, QuickCentsAgreeWithTheBigIntegers) {
   EXPECT_TRUE(check("18249", "1", "1", -3));  // below a half: 0
   // Random significands of 1 to 21 digits and exponents from -40 to 40.
   numtext_tests::Random random{0x5DEECE66D};
-  const auto digits = [&](std::size_t n) {
+  const auto digits = [&]() {  // 1 to 21 of them, the first not 0
+    const std::size_t n = 1 + static_cast<std::size_t>(random.next() % 21);
     std::string text(1, static_cast<char>('1' + random.next() % 9));
     while (text.size() < n) text += static_cast<char>('0' + random.next() % 10);
     return text;
   };
   for (int i = 0; i < 100000; ++i) {
-    const std::string a = digits(1 + random.next() % 21), d = digits(1 + random.next() % 21),
-                      r = digits(1 + random.next() % 21);
+    const std::string a = digits(), d = digits(), r = digits();
     check(a, d, r, static_cast<std::int64_t>(random.next() % 81) - 40);
   }
 }

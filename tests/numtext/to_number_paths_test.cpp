@@ -354,7 +354,8 @@ TEST(ToNumber, BothFormsAgreeWithTheScanResultsConversion) {
     ASSERT_EQ(bits(numtext::to_number(text.c_str())),
               bits(numtext::scan_to_number(numtext::scan_number(c_text))))
         << text;
-    const std::string_view cut = whole.substr(0, random.next() % (whole.size() + 1));
+    const std::string_view cut =
+        whole.substr(0, static_cast<std::size_t>(random.next() % (whole.size() + 1)));
     ASSERT_EQ(bits(numtext::to_number(cut)),
               bits(numtext::scan_to_number(numtext::scan_number(cut))))
         << text << " cut at " << cut.size();
