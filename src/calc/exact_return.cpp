@@ -62,7 +62,7 @@ Big rounded_cents(const ExactDecimal& amount, const ExactDecimal& days, const Ex
 
 std::optional<Big> rounded_cents_quick(const ExactDecimal& amount, const ExactDecimal& days,
                                        const ExactDecimal& rate, std::int64_t k) noexcept {
-#if defined(__SIZEOF_INT128__)
+#if defined(__SIZEOF_INT128__)  // quick_cents
   __extension__ typedef unsigned __int128 Wide;
   constexpr Wide max = ~Wide{0};
   Wide dividend = 1;

@@ -190,23 +190,25 @@ TEST(ExactReturn, QuickCentsAgreeWithTheBigIntegers) {
     }
     return quick.has_value();
   };
-  // The usual texts, with the k they give (X + 2).
-  EXPECT_TRUE(check("10000", "7", "8", 2));  // 1534
-  EXPECT_TRUE(check("9999999.99", "3650", "29.999", 2 - 5));
-  EXPECT_TRUE(check("18250", "69", "503", 0));  // 173.535: a tie, up
+  // The usual texts, with the k they give (X + 2), which it takes where the host has 128-bit
+  // integers; those beyond its bounds, which it never takes.
+  constexpr bool taken = calc::detail::quick_cents;
+  EXPECT_EQ(check("10000", "7", "8", 2), taken);  // 1534
+  EXPECT_EQ(check("9999999.99", "3650", "29.999", 2 - 5), taken);
+  EXPECT_EQ(check("18250", "69", "503", 0), taken);  // 173.535: a tie, up
   const std::string nines19(19, '9'), nines20(20, '9');
-  EXPECT_TRUE(check(nines19, "9223372036854775807", "1", 0));  // bit counts 64 + 63 + 1
-  EXPECT_FALSE(check(nines19, nines19, "1", 0));      // 64 + 64 + 1: declined, though below 2^128
-  EXPECT_FALSE(check(nines20, "1", "1", 0));          // 20 digits
+  EXPECT_EQ(check(nines19, "9223372036854775807", "1", 0), taken);  // bit counts 64 + 63 + 1
+  EXPECT_FALSE(check(nines19, nines19, "1", 0));  // 64 + 64 + 1: declined, though below 2^128
+  EXPECT_FALSE(check(nines20, "1", "1", 0));      // 20 digits
   EXPECT_FALSE(check(nines19, nines19, nines19, 0));  // beyond 128 bits
-  EXPECT_TRUE(check("1", "1", "1", 38));
+  EXPECT_EQ(check("1", "1", "1", 38), taken);
   EXPECT_FALSE(check("1", "1", "1", 39));  // 10^39 > 2^128
   EXPECT_FALSE(check("4", "1", "1", 38));  // 4 × 10^38 > 2^128
-  EXPECT_TRUE(check("1", "1", "1", -33));
+  EXPECT_EQ(check("1", "1", "1", -33), taken);
   EXPECT_FALSE(check("1", "1", "1", -34));
-  EXPECT_TRUE(check("73", "1", "1", -3));     // 73 / 36500000: 0
-  EXPECT_TRUE(check("18250", "1", "1", -3));  // exactly a half: up to 1
-  EXPECT_TRUE(check("18249", "1", "1", -3));  // below a half: 0
+  EXPECT_EQ(check("73", "1", "1", -3), taken);     // 73 / 36500000: 0
+  EXPECT_EQ(check("18250", "1", "1", -3), taken);  // exactly a half: up to 1
+  EXPECT_EQ(check("18249", "1", "1", -3), taken);  // below a half: 0
   // Random significands of 1 to 21 digits and exponents from -40 to 40.
   numtext_tests::Random random{0x5DEECE66D};
   const auto digits = [&]() {  // 1 to 21 of them, the first not 0
