@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The start-up benchmark: how long Quenvar.exe takes under Wine from its process start to its
-# window being visible, against the project's yardstick, a window of the same kind (the same
-# frame, size, message loop and manifest with common controls 6, one EDIT and one BUTTON in it,
-# nothing else): what every program with that manifest pays is in both. Not a test: ctest never
-# runs it, and it sets no pass mark of its own beyond printing whether Quenvar's median is within
-# 1.1 times the yardstick's.
+# window being visible, against two yardsticks:
+#   - the plain calculator (bench/startup/plain_calculator.cpp): the same window, manifest,
+#     controls, texts, font, icon and OLE initialisation, built by a plain Win32 program written
+#     straight against the API, nothing else: the limit for the work Quenvar.exe must do;
+#   - the empty window (bench/startup/empty_window.cpp): a window of the same kind (the same
+#     frame, size, message loop and manifest with common controls 6, one EDIT and one BUTTON in
+#     it, nothing else): what every program with that manifest pays.
+# Not a test: ctest never runs it, and it sets no pass mark of its own beyond printing whether
+# Quenvar's median is within 1.05 times the plain calculator's and 1.1 times the empty window's.
 #
 #   scripts/bench-startup.sh [--runs N] [--warmup N] [--probe]
 #     --runs N     timed runs of each program (30); --warmup N  untimed rounds first (3)
@@ -15,10 +19,10 @@
 # Builds build/win32-bench (Windows cross build, Release, QUENVAR_BENCH=ON), makes a Wine prefix
 # of its own under build/win32-bench/startup (1920 x 1080 virtual desktop, Chinese locale),
 # starts a private Xvfb and one persistent wineserver for the whole run, then times the programs
-# alternately (A B A B ...) with the launcher, which runs inside the same prefix. Each run's
+# alternately (A B C A B C ...) with the launcher, which runs inside the same prefix. Each run's
 # figures are kept in build/win32-bench/startup/runs.tsv (run, program, ms), the table's in
 # summary.tsv (program, median_ms, min_ms, p90_ms, ratio, the ratio being the median's to the
-# yardstick's). Ends only the Xvfb and the wineserver it started.
+# empty window yardstick's). Ends only the Xvfb and the wineserver it started.
 set -euo pipefail
 
 runs=30 warmup=3 probe=0
@@ -27,7 +31,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --warmup) warmup=$2; shift 2 ;;
     --probe) probe=1; shift ;;
-    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench-startup.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -40,20 +44,21 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/win32-bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
       -DCMAKE_BUILD_TYPE=Release -DQUENVAR_BENCH=ON -DQUENVAR_TESTS=OFF >/dev/null
-targets=(Quenvar quenvar_empty_window quenvar_startup_launcher)
+targets=(Quenvar quenvar_plain_calculator quenvar_empty_window quenvar_startup_launcher)
 [ "$probe" = 0 ] || targets+=(quenvar_startup_probe quenvar_startup_probe_res)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 
 quenvar=$build/src/app/Quenvar.exe
+plain=$build/bench/startup/quenvar_plain_calculator.exe
 empty=$build/bench/startup/quenvar_empty_window.exe
 launcher=$build/bench/startup/quenvar_startup_launcher.exe
 probe_plain=$build/bench/startup/quenvar_startup_probe.exe
 probe_res=$build/bench/startup/quenvar_startup_probe_res.exe
 
-# What is timed: a label, then the program and its arguments. Quenvar.exe and the yardstick
+# What is timed: a label, then the program and its arguments. Quenvar.exe and the yardsticks
 # always; with --probe, the probe's steps one at a time and all together.
-labels=("Quenvar.exe" "yardstick")
-commands=("$quenvar" "$empty")
+labels=("Quenvar.exe" "plain calculator" "yardstick")
+commands=("$quenvar" "$plain" "$empty")
 if [ "$probe" = 1 ]; then
   labels+=("probe: no manifest" "probe: manifest" "probe: + ole" "probe: + shell32"
            "probe: + controls" "probe: + icon" "probe: all" "probe: all but shell32")
@@ -150,8 +155,11 @@ for k in "${!labels[@]}"; do
     'BEGIN { printf "%s\t%.1f\t%.1f\t%.1f\t%.3f\n", l, m, n, p, m / em }' >> "$work/summary.tsv"
 done
 read -r q_median _ _ < <(stats "Quenvar.exe")
-awk -v qm="$q_median" -v em="$e_median" -v runs="$runs" 'BEGIN {
-  printf "\ngoal: Quenvar.exe median within 1.1x of the yardstick: %s (%.2fx, %d runs each)\n",
-         qm <= 1.1 * em ? "met" : "missed", qm / em, runs
+read -r p_median _ _ < <(stats "plain calculator")
+awk -v qm="$q_median" -v pm="$p_median" -v em="$e_median" -v runs="$runs" 'BEGIN {
+  printf "\ngoal: Quenvar.exe median within 1.05x of the plain calculator: %s (%.2fx, %d runs each)\n",
+         qm <= 1.05 * pm ? "met" : "missed", qm / pm, runs
+  printf "goal: Quenvar.exe median within 1.1x of the yardstick: %s (%.2fx)\n",
+         qm <= 1.1 * em ? "met" : "missed", qm / em
 }'
 echo "each run: $work/runs.tsv; the table: $work/summary.tsv"

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 native=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev clang
-        libclang-rt-14-dev libfast-float-dev libfmt-dev python3 mawk)
+        libclang-rt-14-dev libfast-float-dev libfmt-dev python3 mawk parallel)
 # The Windows build, Wine and its display; for the release set, wixl builds the MSI and msitools'
 # msiinfo and msiextract read it back.
 windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wqy-microhei fonts-wine imagemagick

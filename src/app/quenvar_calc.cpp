@@ -1,8 +1,8 @@
-// quenvar-calc: the command-line companion of Quenvar. It runs the window's own Calculate handler
-// over the headless user-interface layer, line by line, and exposes the two conversions and the
-// rounding rule, so that batches of inputs can be computed and the conversions checked from
-// outside; --exact puts the exact return (calc/exact_return.h) beside the window's. Input and
-// output are UTF-8 unless --gbk; see usage_text below.
+// quenvar-calc: the command-line companion of Quenvar. It computes what the window's Calculate
+// handler shows, line by line, and exposes the two conversions and the rounding rule, so that
+// batches of inputs can be computed and the conversions checked from outside; --exact puts the
+// exact return (calc/exact_return.h) beside the window's. Input and output are UTF-8 unless
+// --gbk; see usage_text below, and docs/companion.md for how the lines stream through.
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -40,11 +40,11 @@ constexpr std::string_view usage_text =
        quenvar-calc - Quenvar's earnings calculation and number conversions, line by line
 
 SYNOPSIS
-       quenvar-calc [--gbk]
-       quenvar-calc [--gbk] --to-number
-       quenvar-calc [--gbk] --to-text [--kind KIND]
-       quenvar-calc [--gbk] --round N
-       quenvar-calc [--gbk] --exact
+       quenvar-calc [--gbk] [--first-line N]
+       quenvar-calc [--gbk] [--first-line N] --to-number
+       quenvar-calc [--gbk] [--first-line N] --to-text [--kind KIND]
+       quenvar-calc [--gbk] [--first-line N] --round N
+       quenvar-calc [--gbk] [--first-line N] --exact
        quenvar-calc --help
        quenvar-calc --version
 
@@ -73,9 +73,8 @@ DESCRIPTION
        on standard error with its line number and produces no output line; the other lines
        are still handled.
 
-       Lines of any length are read as they stream by, in a few MiB of memory: a text keeps
-       only what its Number depends on (the first 25 significant digits, where the point
-       stands and the exponent; for --exact up to 100 digits).
+       Lines of any length are read as they stream by, in a few MiB of memory, with the
+       results of the whole lines.
 
        The first write that fails ends the run with a message, after everything before it
        has been written. A broken pipe (the reader of the output has gone) ends the program
@@ -145,6 +144,11 @@ OPTIONS
 
        --gbk  Take input texts as GBK bytes and write output texts as GBK bytes, unconverted.
 
+       --first-line N, --first-line=N
+              Number the input lines from N (1 to 9223372036854775807) in the messages, as
+              for a part of a larger input: the block that GNU parallel hands on, say.
+              Without it the first line is line 1.
+
        -h, --help
               Print this text and exit.
 
@@ -159,7 +163,8 @@ EXIT STATUS
        1      At least one line could not be handled, reading or writing failed, or memory
               ran out.
        2      The command line was wrong (unknown option, --round without an integer, two
-              modes, --kind without --to-text or with an unknown kind, an argument).
+              modes, --kind without --to-text or with an unknown kind, --first-line without
+              a line number, an argument).
 
 EXAMPLES
        printf '10000\t7\t8\n' | quenvar-calc
@@ -183,6 +188,9 @@ EXAMPLES
 
        printf '18250\t69\t5.03\n' | quenvar-calc --exact
               173.53  173.54  !=
+
+       parallel --pipe -k --block 4M quenvar-calc < lines.txt > returns.txt
+              the same output as quenvar-calc < lines.txt, over all cores (GNU parallel)
 )";
 
 int output_failed() noexcept {
@@ -198,7 +206,8 @@ int output_failed() noexcept {
   return 1;
 }
 
-// The line at hand, for the report of memory that runs out: 0 before the first line.
+// The line at hand, for the report of memory that runs out: 0 before the first line (line
+// numbers start at 1 or, with --first-line, later).
 std::uint64_t current_line = 0;
 
 // The lines' work, whose gathered output the report of memory that runs out writes first.
@@ -283,7 +292,8 @@ int main(int argc, char** argv) {
   // anywhere else the results are written in large blocks.
   cli::Batch batch(parsed.options, stdout, stderr,  // borrowed streams
                    is_terminal(stdout) ? cli::Flush::every_line : cli::Flush::in_blocks);
-  cli::LineReader reader(stdin);  // borrowed stream
+  cli::LineReader reader(stdin, cli::LineReader::buffer_size,  // borrowed stream
+                         parsed.options.first_line);
   batch_in_use = &batch;
   struct Forget {
     ~Forget() { batch_in_use = nullptr; }

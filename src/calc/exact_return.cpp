@@ -1,23 +1,25 @@
 #include "calc/exact_return.h"
 
+#include <bit>
+
 #include "arith/big_uint.h"
+#include "calc/detail/exact_cents.h"
 
 namespace calc {
 namespace {
 
 using numtext::ExactDecimal;
 using numtext::ExactStatus;
-
-// 1280 bits: the largest integer formed is below 10^310 (about 2^1030), and a remainder
-// doubled for the tie test is below twice a divisor of at most 10^300.
-using Big = arith::BigUint<40>;
-
-// Days per year times the percent divisor.
-constexpr std::uint32_t divisor_per_year = 36500;
+using Big = detail::ExactBig;
 
 // Returns below 10^2 / 36500 round to 0; those of 10^(m-3) / 36500 >= 10^300 are too large.
 constexpr std::int64_t zero_up_to = 2;
 constexpr std::int64_t too_large_from = 308;
+
+}  // namespace
+
+namespace detail {
+namespace {
 
 Big from_digits(std::string_view digits) noexcept {
   Big value;
@@ -34,6 +36,68 @@ Big from_digits(std::string_view digits) noexcept {
   }
   return value;
 }
+
+}  // namespace
+
+// Here 3 <= m <= 307 and N has at most 300 digits, so for k >= 0 the dividend is below
+// 10^(m+2), and for k < 0 the divisor is 36500 × 10^-k with -k <= 300 - 5.
+Big rounded_cents(const ExactDecimal& amount, const ExactDecimal& days, const ExactDecimal& rate,
+                  std::int64_t k) noexcept {
+  Big dividend = from_digits(amount.significand());
+  dividend.mul(from_digits(days.significand()));
+  dividend.mul(from_digits(rate.significand()));
+  Big divisor(divisor_per_year);
+  if (k >= 0) {
+    dividend.mul(Big::pow10(static_cast<std::size_t>(k)));
+  } else {
+    divisor.mul(Big::pow10(static_cast<std::size_t>(-k)));
+  }
+  Big cents;
+  Big rest;
+  divide(dividend, divisor, cents, rest);
+  rest.shift_left(1);
+  if (compare(rest, divisor) >= 0) cents.add(Big(1));  // a half or more: away from zero
+  return cents;
+}
+
+std::optional<Big> rounded_cents_quick(const ExactDecimal& amount, const ExactDecimal& days,
+                                       const ExactDecimal& rate, std::int64_t k) noexcept {
+#if defined(__SIZEOF_INT128__)  // quick_cents
+  __extension__ typedef unsigned __int128 Wide;
+  constexpr Wide max = ~Wide{0};
+  Wide dividend = 1;
+  int bits = 0;  // the product stays below 2^bits
+  for (const ExactDecimal* text : {&amount, &days, &rate}) {
+    if (text->count > 19) return std::nullopt;
+    std::uint64_t n = 0;
+    for (const char c : text->significand()) n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    bits += static_cast<int>(std::bit_width(n));
+    if (bits > 128) return std::nullopt;
+    dividend *= n;
+  }
+  Wide divisor = divisor_per_year;
+  for (std::int64_t i = 0; i < k; ++i) {  // k <= 38 once it passes this loop
+    if (dividend > max / 10) return std::nullopt;
+    dividend *= 10;
+  }
+  if (k < -33) return std::nullopt;
+  for (std::int64_t i = k; i < 0; ++i) divisor *= 10;
+  Wide cents = dividend / divisor;
+  const Wide rest = dividend % divisor;
+  if (rest >= divisor - rest) ++cents;  // twice the rest reaches the divisor: a half or more
+  Big out(static_cast<std::uint64_t>(cents >> 64));
+  out.shift_left(64);
+  out.add(Big(static_cast<std::uint64_t>(cents)));
+  return out;
+#else
+  (void)amount, (void)days, (void)rate, (void)k;
+  return std::nullopt;
+#endif
+}
+
+}  // namespace detail
+
+namespace {
 
 ExactReturn with_status(ExactReturn::Status status,
                         ExactField field = ExactField::amount) noexcept {
@@ -73,29 +137,6 @@ ExactReturn first_fault(const ExactDecimal* const (&texts)[3]) noexcept {
     }
   }
   return with_status(ExactReturn::Status::ok);
-}
-
-// |return| × 100 rounded, halves up: N × 10^k / 36500 with k = X + 2 (X the sum of the three
-// exponents). Here 3 <= m <= 307 and N has at most 300 digits, so for k >= 0 the dividend is
-// below 10^(m+2), and for k < 0 the divisor is 36500 × 10^-k with -k <= 300 - 5.
-Big rounded_cents(const ExactDecimal& amount, const ExactDecimal& days, const ExactDecimal& rate,
-                  std::int64_t x) noexcept {
-  Big dividend = from_digits(amount.significand());
-  dividend.mul(from_digits(days.significand()));
-  dividend.mul(from_digits(rate.significand()));
-  Big divisor(divisor_per_year);
-  const std::int64_t k = x + 2;
-  if (k >= 0) {
-    dividend.mul(Big::pow10(static_cast<std::size_t>(k)));
-  } else {
-    divisor.mul(Big::pow10(static_cast<std::size_t>(-k)));
-  }
-  Big cents;
-  Big rest;
-  divide(dividend, divisor, cents, rest);
-  rest.shift_left(1);
-  if (compare(rest, divisor) >= 0) cents.add(Big(1));  // a half or more: away from zero
-  return cents;
 }
 
 // The text of cents / 100 (at most 302 digits, not zero): the integer part, then the two
@@ -145,8 +186,11 @@ ExactReturn exact_return(const ExactDecimal& amount, const ExactDecimal& days,
   if (m <= zero_up_to) return zero();
   if (m >= too_large_from) return with_status(ExactReturn::Status::too_large);
 
-  const Big cents = rounded_cents(amount, days, rate, x);
-  if (compare(cents, Big::pow10(exact_return_integer_digits_max + 2)) >= 0) {
+  static constexpr Big cents_too_large = Big::pow10(exact_return_integer_digits_max + 2);
+  // |return| × 100 rounded, halves up: N × 10^k / 36500 with k = X + 2.
+  const std::optional<Big> quick = detail::rounded_cents_quick(amount, days, rate, x + 2);
+  const Big cents = quick ? *quick : detail::rounded_cents(amount, days, rate, x + 2);
+  if (compare(cents, cents_too_large) >= 0) {
     return with_status(ExactReturn::Status::too_large);
   }
   if (cents.is_zero()) return zero();

@@ -32,16 +32,18 @@ constexpr Split split(double z) noexcept {
   return {whole, z - whole};  // exact: both lie on the grid of z
 }
 
-// The rounded whole number of scaled units: i, or i + 1 when the fraction reaches a half.
-X87Extended rounded_units(double scaled) noexcept {
+// The rounded whole number of scaled units: i, or i + 1 when the fraction reaches a half. The
+// sum i + 1 is exact in a double, so in the extended format too: a fraction exists only while
+// z < 2^52, and then i + 1 <= 2^52. Added as arithmetic: a half or more is as likely as not.
+double rounded_units(double scaled) noexcept {
   const Split s = split(add_stored(scaled, nudge));
-  X87Extended units = from_double(s.whole);
-  if (s.fraction >= 0.5) units = add(units, from_double(1.0));
-  return units;
+  return s.whole + static_cast<double>(s.fraction >= 0.5);
 }
 
 }  // namespace
 
+// The units are a double and so is P', so the last operation is a stored one on two doubles; the
+// sign goes back after the store, which rounds both signs alike.
 double round_to_digits(double value, std::int32_t digits) noexcept {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   if ((bits & ~sign_bit) == 0) return value;  // zeros
@@ -54,7 +56,7 @@ double round_to_digits(double value, std::int32_t digits) noexcept {
   const double magnitude = std::bit_cast<double>(bits & ~sign_bit);
   const std::int64_t n = digits;
 
-  X87Extended result{};
+  double result = 0;
   if (n == 0) {
     result = rounded_units(magnitude);
   } else if (n > 0) {
@@ -63,14 +65,14 @@ double round_to_digits(double value, std::int32_t digits) noexcept {
     const X87Extended p = pow10_extended(static_cast<std::int32_t>(n));
     const double scaled = to_double(mul(p, from_double(magnitude)));
     if (is_infinite(scaled)) return value;  // |x| >= 2^1024 / 10^n has no fraction at 10^-n
-    result = div(rounded_units(scaled), from_double(to_double(p)));
+    result = div_stored(rounded_units(scaled), to_double(p));
   } else {
     if (-n > max_pow10) return negative ? -0.0 : 0.0;  // |x| / 10^-n < 0.18
     const X87Extended p = pow10_extended(static_cast<std::int32_t>(-n));
     const double scaled = to_double(div(from_double(magnitude), p));
-    result = mul(rounded_units(scaled), from_double(to_double(p)));
+    result = mul_stored(rounded_units(scaled), to_double(p));
   }
-  return to_double(negative ? negate(result) : result);
+  return negative ? -result : result;
 }
 
 }  // namespace calc

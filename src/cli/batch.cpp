@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "cli/encoding.h"
+#include "calc/calculator_fields.h"
 #include "calc/exact_return.h"
 #include "calc/round_to_digits.h"
-#include "calc/calculator_fields.h"
+#include "calc/window_return.h"
+#include "cli/encoding.h"
 #include "form/calculator_form.h"
 #include "numtext/exact_decimal.h"
 #include "numtext/number_to_text.h"
@@ -78,6 +79,9 @@ class TextField final : public Utf8ToGbk::Sink {
     if (nul_) return "the text holds a NUL byte";
     return conversion_message(converted, true);
   }
+
+  // Whether ASCII goes on as it stands (cli::Utf8ToGbk::passes_ascii) at the start of a text.
+  [[nodiscard]] bool passes_ascii() const noexcept { return gbk_ || converter_.passes_ascii(); }
 
   // A text with the same Number, for the window's field: the text itself where it was kept,
   // else the short text of its scan (numtext/scan_stream.h). Valid until the next begin().
@@ -159,6 +163,71 @@ class ShortLine {
   bool squeeze_zeros_ = false;
 };
 
+// The three texts of a calculation line that the window would be given as they stand: only
+// bytes from 0x01 to 0x7F (no NUL, which would end a Text, and ASCII only, which is its own GBK
+// and UTF-8), exactly two tabs, and no text longer than TextField keeps. Any other line goes the
+// general way, which says what is wrong with it or streams its long texts.
+struct PlainFields {
+  std::string_view texts[3];
+};
+
+// Eight bytes at a time: in each word the bytes that are 0 or above 0x7F, and the tabs, found
+// by carry-free arithmetic (each byte's low seven bits plus 0x7F stay within the byte), so that
+// the tabs' places, which differ from line to line, cost no branch each.
+constexpr std::uint64_t byte_ones = 0x0101010101010101u;
+constexpr std::uint64_t high_bits = 0x8080808080808080u;
+constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7Fu;
+constexpr std::uint64_t zero_bytes(std::uint64_t w) noexcept {  // the high bit of each 0 byte
+  return ~(((w & low_bits) + low_bits) | w) & high_bits;
+}
+constexpr std::uint64_t not_plain(std::uint64_t w) noexcept {
+  return zero_bytes(w) | (w & high_bits);
+}
+constexpr std::uint64_t tab_bytes(std::uint64_t w) noexcept {
+  return zero_bytes(w ^ (byte_ones * '\t'));
+}
+
+std::optional<PlainFields> plain_fields(std::string_view line) noexcept {
+  const std::size_t n = line.size();
+  if (n > 3 * TextField::held_max + 2) return std::nullopt;
+  std::size_t tabs[3] = {};  // a third one only says that there are too many
+  std::size_t count = 0;
+  const auto take_tabs = [&](std::uint64_t mask, std::size_t at) noexcept {
+    for (; mask != 0 && count < 3; mask &= mask - 1)
+      tabs[count++] = at + static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+  };
+  if (std::endian::native == std::endian::little && n >= 8) {
+    std::uint64_t bad = 0;
+    std::size_t i = 0;
+    for (; n - i >= 8; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, line.data() + i, 8);
+      bad |= not_plain(w);
+      take_tabs(tab_bytes(w), i);
+    }
+    if (i != n) {  // the last word ends at the line's end; its first bytes are checked already
+      std::uint64_t w;
+      std::memcpy(&w, line.data() + n - 8, 8);
+      const std::uint64_t unseen = ~std::uint64_t{0} << (8 * (8 - (n - i)));
+      bad |= not_plain(w) & unseen;
+      take_tabs(tab_bytes(w) & unseen, n - 8);
+    }
+    if (bad != 0) return std::nullopt;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto c = static_cast<unsigned char>(line[i]);
+      if (c - 1u >= 0x7Fu) return std::nullopt;  // 0x00, or 0x80 and above
+      if (c == '\t' && count < 3) tabs[count++] = i;
+    }
+  }
+  if (count != 2) return std::nullopt;
+  PlainFields fields{{line.substr(0, tabs[0]), line.substr(tabs[0] + 1, tabs[1] - tabs[0] - 1),
+                      line.substr(tabs[1] + 1)}};
+  for (const std::string_view text : fields.texts)
+    if (text.size() > TextField::held_max) return std::nullopt;
+  return fields;
+}
+
 }  // namespace
 
 bool write_all(std::FILE* stream, std::string_view bytes) noexcept {
@@ -179,14 +248,15 @@ class Batch::Work {
   }
 
   LineResult handle(LineReader& reader) {
-    begin_line();
-    for (std::string_view piece = reader.piece(); !piece.empty(); piece = reader.piece()) {
-      feed(piece);
-    }
-    const std::string_view error = end_line();
-    if (!error.empty()) {
-      out_.resize(complete_);  // what the line had written goes
-      return report(reader.line_number(), error);
+    std::string_view piece = reader.piece();
+    if (!(reader.line_ended() && quick_line(piece))) {
+      begin_line();
+      for (; !piece.empty(); piece = reader.piece()) feed(piece);
+      const std::string_view error = end_line();
+      if (!error.empty()) {
+        out_.resize(complete_);  // what the line had written goes
+        return report(reader.line_number(), error);
+      }
     }
     out_ += '\n';
     complete_ = out_.size();
@@ -323,6 +393,41 @@ class Batch::Work {
     ui::headless::click(form::calculate_button);
   }
 
+  // The usual line of the default mode and of --exact, whole in the reader's buffer: its plain
+  // texts straight to the window's arithmetic (calc::window_return), which shows what a click
+  // would show, and to the exact return, and the results to the output as they are, where the
+  // converters pass ASCII as it stands. False, with nothing done, for any other line, and for a
+  // line beyond the limits of --exact, whose message the general way gives.
+  bool quick_line(std::string_view line) {
+    if (options_.mode != Mode::calculate && options_.mode != Mode::exact) return false;
+    if (!fields_[0].passes_ascii() || !(options_.gbk || ascii_output_ == Conversion::ok))
+      return false;
+    const std::optional<PlainFields> fields = plain_fields(line);
+    if (!fields) return false;
+    const std::string_view(&texts)[3] = fields->texts;
+    if (options_.mode == Mode::exact) {
+      const calc::ExactReturn exact = calc::exact_return(texts[0], texts[1], texts[2]);
+      if (exact.status != calc::ExactReturn::Status::ok) return false;
+      const calc::WindowReturn shown = calc::window_return(texts[0], texts[1], texts[2]);
+      out_ += shown.result_view();
+      append_exact_columns(shown.result_view(), exact);
+      return true;
+    }
+    const calc::WindowReturn shown = calc::window_return(texts[0], texts[1], texts[2]);
+    out_ += shown.rate_fraction_view();
+    out_ += '\t';
+    out_ += shown.result_view();
+    return true;
+  }
+
+  // The columns of --exact after the window's return `shown`: the exact return, and whether the
+  // two have the same value.
+  void append_exact_columns(std::string_view shown, const calc::ExactReturn& exact) {
+    out_ += '\t';
+    out_ += exact.view();
+    out_ += calc::same_value(shown, exact) ? "\t=" : "\t!=";
+  }
+
   std::string_view on_calculate() {
     if (std::string_view error = finish_fields(); !error.empty()) return error;
     click_calculate();
@@ -342,9 +447,7 @@ class Batch::Work {
     click_calculate();
     const std::string shown = ui::headless::text(calc::result_box);
     if (std::string_view error = append_text(shown); !error.empty()) return error;
-    out_ += '\t';
-    out_ += exact.view();
-    out_ += calc::same_value(shown, exact) ? "\t=" : "\t!=";
+    append_exact_columns(shown, exact);
     return {};
   }
 

@@ -1,17 +1,8 @@
 #pragma once
-// The companion's work on its input lines, one mode for the whole run (cli/options.h).
-//
-// Each line is handled as it streams through the line reader, piece by piece: no line is held,
-// whatever its length. A text field keeps only what its conversions need (numtext/scan_stream.h:
-// the few digits and counts that decide its Number, and for --exact up to 100 significant
-// digits); its UTF-8 is checked and converted to GBK on the way (cli::Utf8ToGbk); the lines of
-// --to-text and --round keep at most 64 bytes, which is more than any good line has. The window's
-// fields get short texts with the same Numbers as the texts read, so the window computes what it
-// would compute from the whole texts. Results and messages are those of the whole lines.
-//
-// The output lines are gathered and written in blocks of about 64 KiB (with Flush::every_line,
-// each line as soon as it is made, as for a terminal); flush() writes what is left. Reports go to
-// the error stream at once.
+// The companion's work on its input lines, one mode for the whole run (cli/options.h). Each line
+// is handled as it streams through the line reader, whatever its length, and gives what the
+// window gives for the whole line: the rules (what a text keeps, the quick way of plain lines,
+// the output blocks, the failed writes) are in docs/companion.md, "How a line streams through".
 //
 //   cli::Batch batch(options, stdout, stderr);        // both streams borrowed
 //   cli::LineReader reader(stdin);
@@ -19,6 +10,9 @@
 //     if (batch.handle(reader) == cli::LineResult::write_failed) break;
 //   }
 //   batch.flush();
+//
+// With Flush::every_line each output line is written as soon as it is made (as for a terminal);
+// flush() writes what is left. Reports go to the error stream at once.
 //
 // Memory: about 100 KiB for the conversion and output buffers, whatever the input.
 #include <cstdint>

@@ -46,9 +46,13 @@ class LineReader {
   static constexpr std::size_t buffer_size = 64 * 1024;
 
   // Reads from `in`, which stays the caller's (borrowed, not closed), at most `read_size` bytes
-  // (1 to buffer_size) at a time: tests take small sizes to cut lines anywhere.
-  explicit LineReader(std::FILE* in, std::size_t read_size = buffer_size) noexcept
-      : in_(in), read_size_(read_size == 0 || read_size > buffer_size ? buffer_size : read_size) {}
+  // (1 to buffer_size) at a time: tests take small sizes to cut lines anywhere. The first line
+  // is number `first_number` (a part of a larger input numbers its lines as the whole does).
+  explicit LineReader(std::FILE* in, std::size_t read_size = buffer_size,
+                      std::uint64_t first_number = 1) noexcept
+      : in_(in),
+        read_size_(read_size == 0 || read_size > buffer_size ? buffer_size : read_size),
+        line_number_(first_number - 1) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -61,11 +65,15 @@ class LineReader {
   // of a piece is held back until the reader knows whether the line ends after it.
   std::string_view piece();
 
+  // True once the line that next_line() started has been given out to its end: after a first
+  // piece(), the piece was the whole line (its line end lay in the buffer with it).
+  [[nodiscard]] bool line_ended() const noexcept { return !in_line_; }
+
   // Replaces `line` with the whole next line, without its line end. False at the end of the
   // input or on a read error (see failed()); `line` is then empty.
   bool next(std::string& line);
 
-  // The number of the line last started, counting from 1.
+  // The number of the line last started, counting from the first number (1 unless given).
   [[nodiscard]] std::uint64_t line_number() const noexcept { return line_number_; }
 
   // True when the input stopped because of a read error rather than its end.

@@ -76,6 +76,7 @@ class Reader {
     if (arg == "--exact") return set_mode(Mode::exact, arg);
     if (arg == "--round" || arg.starts_with("--round=")) return round();
     if (arg == "--kind" || arg.starts_with("--kind=")) return kind();
+    if (arg == "--first-line" || arg.starts_with("--first-line=")) return first_line();
     if (arg.starts_with("-") && arg.size() > 1)
       return fail("unknown option '" + std::string(arg) + "'");
     return fail("unexpected argument '" + std::string(arg) + "': input comes from stdin");
@@ -114,6 +115,17 @@ class Reader {
     const std::optional<Kind> kind = parse_kind(value);
     if (!kind) return fail(std::string(kind_needed) + ", not '" + std::string(value) + "'");
     parsed_.options.kind = *kind;
+    return true;
+  }
+
+  bool first_line() {
+    static constexpr std::string_view needed =
+        "option '--first-line' needs a line number from 1 to 9223372036854775807";
+    std::string_view value;
+    if (!option_value(args_, i_, "--first-line", value)) return fail(std::string(needed));
+    const std::optional<std::int64_t> number = parse_integer(value, 1, INT64_MAX);
+    if (!number) return fail(std::string(needed) + ", not '" + std::string(value) + "'");
+    parsed_.options.first_line = static_cast<std::uint64_t>(*number);
     return true;
   }
 

@@ -13,6 +13,7 @@
 //   {"--to-text", "--kind", "i16"}  to_text of 16-bit integers (also "--kind=i16")
 //   {"--to-text"}            to_text of Numbers: kind f64
 //   {"--kind", "u8"}         error "option '--kind' needs --to-text"
+//   {"--first-line", "1000001"}  the messages number the first input line 1000001
 //
 // An error carries a one-line message; the program then exits with status 2.
 #include <cstdint>
@@ -31,6 +32,7 @@ struct Options {
   Mode mode = Mode::calculate;
   std::int32_t digits = 0;  // for Mode::round
   Kind kind = Kind::f64;    // for Mode::to_text
+  std::uint64_t first_line = 1;  // the number of the first input line in messages
   bool gbk = false;
   bool help = false;
   bool version = false;

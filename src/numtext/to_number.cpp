@@ -90,18 +90,35 @@ Significand80 exactly(const ScanResult& scan, std::int32_t& length) noexcept {
   return scan_to_number_chain(scan);
 }
 
-// The C texts that the single-byte scan does not decide alone, out of its way: numbers with a
+// The texts that the single-byte scan does not decide alone, out of its way: numbers with a
 // 20th significant digit at p (the folding scan goes on from there with what the single-byte
-// scan has read; detail::hand_over) and the texts for the folding scan.
-[[gnu::noinline]] double convert_long(const char* p, std::uint64_t head, std::int64_t x,
-                                      std::int32_t before_point, bool negative,
+// scan has read; detail::hand_over) and the texts for the folding scan. `reader` is a copy of
+// the scan's own, which has measured a C text as far as it read it.
+template <class Text>
+[[gnu::noinline]] double convert_long(Text reader, const char* p, std::uint64_t head,
+                                      std::int64_t x, std::int32_t before_point, bool negative,
                                       bool in_fraction) noexcept {
-  detail::CText reader{p};  // everything before p has been read
   return scan_to_number(detail::hand_over(reader, p, head, x, before_point, negative, in_fraction));
 }
-[[gnu::noinline]] double convert_folded(const char* text) noexcept {
-  detail::CText reader{text};
+template <class Text>
+[[gnu::noinline]] double convert_folded(Text reader, const char* text) noexcept {
   return scan_to_number(detail::scan_folded(reader, text));
+}
+
+// The single-byte scan and the conversion in one function, N and X in registers from the first
+// digit to the Number's bits; the rarer texts go to the calls above. The same steps as
+// convert(scan(text)): the scan result is the single-byte scan's with N's trailing zeros moved
+// into X, which convert_short takes either way.
+template <class Text>
+[[gnu::always_inline]] inline double convert_text(Text reader, const char* text) noexcept {
+  detail::AsciiScan s{text, reader.at(text)};
+  switch (detail::scan_ascii(reader, s)) {
+    case detail::AsciiStep::number: return convert_short(s.negative, s.n, s.x);
+    case detail::AsciiStep::none: return 0.0;
+    case detail::AsciiStep::long_number:
+      return convert_long(reader, s.p, s.n, s.x, s.before_point, s.negative, s.in_fraction);
+    default: return convert_folded(reader, text);
+  }
 }
 
 }  // namespace
@@ -134,20 +151,15 @@ double scan_to_number_chain(const ScanResult& scan) noexcept {
   return ext_to_double(v);
 }
 
-double to_number(std::string_view text) noexcept { return convert(scan_number(text)); }
+// Both forms of the scanner compiled here with the conversion: the C text is the handler's call,
+// the bounded text the companion's.
+double to_number(std::string_view text) noexcept {
+  return convert_text(detail::BoundedText{text.data() + text.size()}, text.data());
+}
 
-// The scanner's C-text form, compiled here with the conversion: the usual call of the program.
 double to_number(const char* text) noexcept {
   if (text == nullptr) return 0.0;
-  detail::CText reader{text};
-  detail::AsciiScan s{text, reader.at(text)};
-  switch (detail::scan_ascii(reader, s)) {
-    case detail::AsciiStep::number: return convert_short(s.negative, s.n, s.x);
-    case detail::AsciiStep::none: return 0.0;
-    case detail::AsciiStep::long_number:
-      return convert_long(s.p, s.n, s.x, s.before_point, s.negative, s.in_fraction);
-    default: return convert_folded(text);
-  }
+  return convert_text(detail::CText{text}, text);
 }
 
 double to_number(std::uint8_t value) noexcept { return value; }

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "calc/detail/exact_cents.h"
 #include "window_click.h"
+#include "xorshift.h"
 
 namespace {
 
@@ -151,6 +153,57 @@ TEST(ExactReturn, Limits) {
       EXPECT_EQ(exact.field, c.field) << c.what;
     }
     EXPECT_EQ(exact.length, 0u) << c.what;
+  }
+}
+
+// The 128-bit way to the rounded cents against the big integers': the same integer wherever the
+// quick way gives one, on the usual texts (which it must take) and across its bounds: 19 and 20
+// significant digits, products next to 2^128, 10^k next to it, -k at 33 and 34, ties.
+TEST(ExactReturn, QuickCentsAgreeWithTheBigIntegers) {
+  using calc::detail::rounded_cents;
+  using calc::detail::rounded_cents_quick;
+  const auto check = [](const std::string& a, const std::string& d, const std::string& r,
+                        std::int64_t k) {
+    const numtext::ExactDecimal amount = numtext::scan_exact_decimal(a);
+    const numtext::ExactDecimal days = numtext::scan_exact_decimal(d);
+    const numtext::ExactDecimal rate = numtext::scan_exact_decimal(r);
+    const auto quick = rounded_cents_quick(amount, days, rate, k);
+    if (quick) {
+      EXPECT_EQ(compare(*quick, rounded_cents(amount, days, rate, k)), 0)
+          << a << " " << d << " " << r << " k " << k;
+    }
+    return quick.has_value();
+  };
+  // The usual texts, with the k they give (X + 2), which it takes where the host has 128-bit
+  // integers; those beyond its bounds, which it never takes.
+  constexpr bool taken = calc::detail::quick_cents;
+  EXPECT_EQ(check("10000", "7", "8", 2), taken);  // 1534
+  EXPECT_EQ(check("9999999.99", "3650", "29.999", 2 - 5), taken);
+  EXPECT_EQ(check("18250", "69", "503", 0), taken);  // 173.535: a tie, up
+  const std::string nines19(19, '9'), nines20(20, '9');
+  EXPECT_EQ(check(nines19, "9223372036854775807", "1", 0), taken);  // bit counts 64 + 63 + 1
+  EXPECT_FALSE(check(nines19, nines19, "1", 0));  // 64 + 64 + 1: declined, though below 2^128
+  EXPECT_FALSE(check(nines20, "1", "1", 0));      // 20 digits
+  EXPECT_FALSE(check(nines19, nines19, nines19, 0));  // beyond 128 bits
+  EXPECT_EQ(check("1", "1", "1", 38), taken);
+  EXPECT_FALSE(check("1", "1", "1", 39));  // 10^39 > 2^128
+  EXPECT_FALSE(check("4", "1", "1", 38));  // 4 × 10^38 > 2^128
+  EXPECT_EQ(check("1", "1", "1", -33), taken);
+  EXPECT_FALSE(check("1", "1", "1", -34));
+  EXPECT_EQ(check("73", "1", "1", -3), taken);     // 73 / 36500000: 0
+  EXPECT_EQ(check("18250", "1", "1", -3), taken);  // exactly a half: up to 1
+  EXPECT_EQ(check("18249", "1", "1", -3), taken);  // below a half: 0
+  // Random significands of 1 to 21 digits and exponents from -40 to 40.
+  numtext_tests::Random random{0x5DEECE66D};
+  const auto digits = [&]() {  // 1 to 21 of them, the first not 0
+    const std::size_t n = 1 + static_cast<std::size_t>(random.next() % 21);
+    std::string text(1, static_cast<char>('1' + random.next() % 9));
+    while (text.size() < n) text += static_cast<char>('0' + random.next() % 10);
+    return text;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const std::string a = digits(), d = digits(), r = digits();
+    check(a, d, r, static_cast<std::int64_t>(random.next() % 81) - 40);
   }
 }
 

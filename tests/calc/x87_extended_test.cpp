@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 
@@ -89,6 +90,16 @@ const StoredCase stored_cases[] = {
     // double rounding goes to even (1) where a single rounding would go up (1 + 2^-52).
     {Op::add, bits(1.0 + 0x1p-52), bits(-0x1p-53 + 0x1p-105), bits(1.0),
      "tie after the first rounding"},
+    // Sums of the same sign (their own quick path on 64-bit hosts).
+    {Op::add, bits(1.0), 0x3CA0020000000000, bits(1.0),
+     "1 + 2^-53 + 2^-64: a tie at 64 bits, then one at 53, both to even"},
+    {Op::add, bits(1.0), 0x3CA0030000000000, 0x3FF0000000000001, "just above the tie at 64 bits"},
+    {Op::add, bits(-1.0), 0xBCA0020000000000, bits(-1.0), "the same, both negative"},
+    {Op::add, 0x3FFFFFFFFFFFFFFF, 0x3CB0020000000000, bits(2.0), "carried into a new leading bit"},
+    {Op::add, bits(1.0), bits(0x1p-128), bits(1.0), "far below: only the sticky bit"},
+    {Op::add, 0x4097F8FC7E3F1F90, 0x3D719799812DEA11, 0x4097F8FC7E3F1F94,
+     "a scaled return and the rounding's nudge"},
+    {Op::add, 0x0010000000000000, 0x0000000000000001, 0x0010000000000001, "a subnormal operand"},
     {Op::add, 0x7FF4000000000001, bits(1.0), 0x7FFC000000000001, "signalling NaN comes out quiet"},
     {Op::mul, bits(2.0), 0xFFF8000000000123, 0xFFF8000000000123, "NaN payload and sign kept"},
     {Op::add, 0x7FF8000000000001, 0xFFF8000000000002, 0xFFF8000000000002,
@@ -393,6 +404,52 @@ TEST(ExtendedAgainstX87, DivisionDigitCorrections) {
           }
         }
       }
+    }
+  }
+}
+
+// The divisors the window uses, 100 and 365 (and 10^2 as the rounding's extended scale), take a
+// division by their reciprocals on 64-bit hosts: held to the unit on dividends of every kind,
+// exact multiples of the divisor (remainder 0) and their neighbours one unit away (the
+// reciprocal's two corrections), in the extended operations and the stored ones.
+TEST(ExtendedAgainstX87, TheWindowsDivisors) {
+  const X87ControlWord control;
+  Operands operands(100365);
+  std::mt19937_64 random(365);
+  const X87Extended divisors[] = {calc::from_double(100.0), calc::from_double(365.0),
+                                  calc::from_double(-365.0), calc::pow10_extended(2)};
+  int failures = 0;
+  for (int i = 0; i < rounds && failures < 10; ++i) {
+    const X87Extended d = divisors[static_cast<unsigned>(i) % std::size(divisors)];
+    X87Extended a{};
+    switch (i / 4 % 4) {
+      case 0: a = operands.next_extended(); break;
+      case 1: a = calc::from_double(operands.next_double()); break;
+      default: {
+        // A multiple of the divisor's odd part (25 or 365), or one unit either side of it.
+        const std::uint64_t odd = d.significand >> std::countr_zero(d.significand);
+        const std::uint64_t q = random() >> (std::bit_width(odd) + random() % 56) | 1;
+        const std::uint64_t multiple = odd * q;  // below 2^64
+        const std::uint64_t n = multiple << std::countl_zero(multiple);
+        const std::uint64_t offset = static_cast<std::uint64_t>(i / 16 % 3) - 1;  // -1, 0, 1
+        a = {(n + offset) | (std::uint64_t{1} << 63),
+             static_cast<std::uint16_t>(0x3FFF + random() % 64 - 32)};
+        break;
+      }
+    }
+    const long double expected = x87(Op::div, to_long(a), to_long(d));
+    const X87Extended got = calc::div(a, d);
+    bool same =
+        got == from_long(expected) && bits(calc::to_double(got)) == bits(x87_store(expected));
+    const double a_double = calc::to_double(a);
+    const double d_double = calc::to_double(d);
+    const long double from_doubles =
+        x87(Op::div, static_cast<long double>(a_double), static_cast<long double>(d_double));
+    same = same && bits(calc::div_stored(a_double, d_double)) == bits(x87_store(from_doubles));
+    if (!same) {
+      ++failures;
+      ADD_FAILURE() << std::hex << a.sign_exponent << ":" << a.significand << " / "
+                    << d.sign_exponent << ":" << d.significand;
     }
   }
 }

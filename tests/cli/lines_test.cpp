@@ -107,6 +107,34 @@ TEST(LineReader, NextLineSkipsTheRestOfALine) {
   }
 }
 
+// line_ended() after the first piece says whether that piece was the whole line: only when its
+// line end came with it in the same fill (a CR at a fill's end waits for the next byte; the end
+// of the input is found by the next read).
+TEST(LineReader, TellsWhenTheFirstPieceIsTheWholeLine) {
+  const struct {
+    std::string bytes;
+    std::size_t read_size;
+    std::vector<bool> whole;  // per line
+  } cases[] = {
+      {"ab\ncd\r\n\n", cli::LineReader::buffer_size, {true, true, true}},
+      {"ab\ncd", cli::LineReader::buffer_size, {true, false}},
+      {"ab\r", cli::LineReader::buffer_size, {false}},
+      {"ab\ncd\n", 4, {true, false}},     // "ab\nc" in one fill, "d\n" in the next
+      {"ab\r\ncd\n", 3, {false, false}},  // the CR ends the first fill
+      {"\n\n", 1, {true, true}},
+  };
+  for (const auto& c : cases) {
+    const File file = file_of(c.bytes);
+    cli::LineReader reader(file.get(), c.read_size);
+    std::vector<bool> whole;
+    while (reader.next_line()) {
+      (void)reader.piece();
+      whole.push_back(reader.line_ended());
+    }
+    EXPECT_EQ(whole, c.whole) << c.bytes << " by " << c.read_size;
+  }
+}
+
 TEST(LineReader, LinesLongerThanItsBuffer) {
   // The reader fills 64 KiB at a time: a CR at the end of one fill and its LF at the start of
   // the next still make one line end, and a line across several fills comes out whole.

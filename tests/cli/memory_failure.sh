@@ -2,13 +2,15 @@
 # Memory that runs out: the companion built to refuse every allocation from the Nth on
 # (failing_memory.cpp) runs 100 good lines for several N. Whatever the line, it must write the
 # results of the lines before it, name the line ("line K: out of memory", or no line before the
-# first), and end with status 1; with enough memory it does the whole input.
+# first), and end with status 1; with enough memory it does the whole input. Plain ASCII lines go
+# straight to the window's arithmetic and allocate nothing; every other line here has a
+# full-width amount, which takes the way through the window and its texts.
 #   memory_failure.sh PROGRAM [EMULATOR...]
 set -uo pipefail
 program=$1
 shift
 emulator=("$@")
-input=$(for ((i = 0; i < 100; ++i)); do printf '10000\t7\t%d\n' "$i"; done)
+input=$(for ((i = 0; i < 100; i += 2)); do printf '10000\t7\t%d\n１００００\t7\t%d\n' "$i" "$((i + 1))"; done)
 expected=$(printf '%s\n' "$input" | "${emulator[@]}" "$program") || {
   echo "FAIL without a failing allocation"
   exit 1

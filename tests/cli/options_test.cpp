@@ -80,6 +80,25 @@ TEST(Options, KindGoesWithToText) {
   EXPECT_EQ(parse({"--kind", "u8", "--help"}).error, "");
 }
 
+TEST(Options, FirstLine) {
+  const struct {
+    std::initializer_list<const char*> args;
+    std::uint64_t first_line;
+  } cases[] = {
+      {{}, 1},
+      {{"--first-line", "1000001"}, 1000001},
+      {{"--first-line=7", "--exact"}, 7},
+      {{"--to-number", "--first-line", "+2"}, 2},
+      {{"--first-line", "9223372036854775807"}, 9223372036854775807u},
+      {{"--first-line=1", "--first-line=5"}, 5},  // the last one counts
+  };
+  for (const auto& c : cases) {
+    const cli::ParsedOptions parsed = parse(c.args);
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.first_line, c.first_line);
+  }
+}
+
 struct BadCase {
   std::initializer_list<const char*> args;
   const char* message;
@@ -127,6 +146,14 @@ TEST(Options, Refused) {
       {{"--to-text", "--kind", " u8"}, "not ' u8'"},
       {{"--to-text", "--kind", "u8", "--kind", "u8"}, "option '--kind' may be given only once"},
       {{"--to-text", "--kinds=u8"}, "unknown option '--kinds=u8'"},
+      // --first-line: a line number from 1.
+      {{"--first-line"}, "option '--first-line' needs a line number from 1 to 9223372036854775807"},
+      {{"--first-line", "0"}, "not '0'"},
+      {{"--first-line", "-1"}, "not '-1'"},
+      {{"--first-line="}, "not ''"},
+      {{"--first-line", "1e6"}, "not '1e6'"},
+      {{"--first-line", "9223372036854775808"}, "not '9223372036854775808'"},
+      {{"--first-lines=2"}, "unknown option '--first-lines=2'"},
   };
   for (const BadCase& c : cases) EXPECT_THAT(parse(c.args).error, HasSubstr(c.message));
 }

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -311,6 +312,55 @@ TEST(ScanNumber, FullWidthCharactersAfterSingleBytes) {
       {"１２３４５６７８９０１２３４５６７８９０１", 0x441AC53A7E04BCDA},
   };
   for (const auto& c : cases) EXPECT_EQ(bits(numtext::to_number(c.text)), c.expected) << c.text;
+}
+
+// Both forms of to_number run the single-byte scan and the conversion in one function; each
+// must give what the scan result's own conversion gives, on texts of every kind: long runs of
+// digits (the hand-over at the 20th), full-width characters (the folding scan from the start),
+// a zero byte inside (the end of either text), and bounded texts cut just before bytes that
+// would carry the number on.
+TEST(ToNumber, BothFormsAgreeWithTheScanResultsConversion) {
+  static constexpr std::string_view kPieces[] = {"0",
+                                                 "1",
+                                                 "5",
+                                                 "9",
+                                                 "00000000",
+                                                 "12345678",
+                                                 ".",
+                                                 "-",
+                                                 "+",
+                                                 "e",
+                                                 "E3",
+                                                 "d-2",
+                                                 "e999999",
+                                                 " ",
+                                                 "x",
+                                                 "１",
+                                                 "．",
+                                                 "\xA3",
+                                                 std::string_view("\0", 1)};
+  Random random{0x9E3779B97F4A7C15};
+  std::string text;
+  for (int n = 0; n < 300000; ++n) {
+    text.clear();
+    const std::uint64_t count = random.next() % 12;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      text += kPieces[random.next() % std::size(kPieces)];
+    }
+    const std::string_view whole(text);
+    const std::string_view c_text(text.c_str());  // up to the first zero byte
+    ASSERT_EQ(bits(numtext::to_number(whole)),
+              bits(numtext::scan_to_number(numtext::scan_number(whole))))
+        << text;
+    ASSERT_EQ(bits(numtext::to_number(text.c_str())),
+              bits(numtext::scan_to_number(numtext::scan_number(c_text))))
+        << text;
+    const std::string_view cut =
+        whole.substr(0, static_cast<std::size_t>(random.next() % (whole.size() + 1)));
+    ASSERT_EQ(bits(numtext::to_number(cut)),
+              bits(numtext::scan_to_number(numtext::scan_number(cut))))
+        << text << " cut at " << cut.size();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "calc/detail/x87_extended.h"
 
 #include <bit>
+#include <utility>
 
 #include "arith/uint128.h"
 
@@ -138,7 +139,7 @@ struct QuotientRemainder {
   std::uint64_t quotient;
   std::uint64_t remainder;
 };
-constexpr QuotientRemainder divide_shifted(std::uint64_t u, std::uint64_t d) noexcept {
+constexpr QuotientRemainder long_division(std::uint64_t u, std::uint64_t d) noexcept {
   constexpr std::uint64_t base = std::uint64_t{1} << 32;
   const std::uint64_t d1 = d >> 32;
   const std::uint64_t d0 = d & (base - 1);
@@ -159,6 +160,59 @@ constexpr QuotientRemainder divide_shifted(std::uint64_t u, std::uint64_t d) noe
   const std::uint64_t high = digit(u, middle);
   const std::uint64_t low = digit(middle, last);
   return {high << 32 | low, last};
+}
+
+// The quick paths for normal operands below are built for 64-bit targets only. The 32-bit ones
+// (the Windows program, the page) do one calculation per click, where some 3 KiB more of code
+// buys nothing: the general path gives the same bits.
+constexpr bool quick_paths = sizeof(void*) >= 8;
+
+// A divisor known in advance, with its reciprocal v = floor((2^128 - 1) / d) - 2^64: the same
+// quotient and remainder as long_division by one 64 × 64-bit product and at most two
+// corrections (Möller and Granlund, "Improved division by invariant integers", 2011, the
+// division of two words by one, here with the lower word 0). The window divides by 100 (the
+// percent, and the scale 10^2 of its rounding) and by 365.
+struct Reciprocal {
+  std::uint64_t divisor;  // top bit set
+  std::uint64_t reciprocal;
+};
+constexpr Reciprocal reciprocal_of(std::uint64_t d) noexcept {
+  // (2^128 - 1) / d - 2^64 = ((2^64 - 1 - d)·2^64 + 2^64 - 1) / d, and 2^64 - 1 - d < d.
+  const QuotientRemainder q = long_division(~d, d);
+  std::uint64_t v = q.quotient;
+  Uint128 rest = Uint128(q.remainder) + Uint128(~std::uint64_t{0});  // below 3d: v + 0, 1 or 2
+  while (!(rest < Uint128(d))) {
+    rest = rest - Uint128(d);
+    ++v;
+  }
+  return {d, v};
+}
+constexpr QuotientRemainder divide_by_reciprocal(std::uint64_t u, Reciprocal r) noexcept {
+  const Uint128 p = arith::mul_64x64(r.reciprocal, u) + Uint128(u, 0);
+  std::uint64_t q = p.high() + 1;
+  std::uint64_t rest = std::uint64_t{0} - q * r.divisor;  // (0 - q·d) mod 2^64
+  // The first correction comes about as often as not: taken by a mask, not a branch.
+  const std::uint64_t too_large = std::uint64_t{0} - static_cast<std::uint64_t>(rest > p.low());
+  q += too_large;
+  rest += r.divisor & too_large;
+  if (rest >= r.divisor) {
+    ++q;
+    rest -= r.divisor;
+  }
+  return {q, rest};
+}
+inline constexpr Reciprocal known_divisors[] = {
+    reciprocal_of(0xC800000000000000),  // 100
+    reciprocal_of(0xB680000000000000),  // 365
+};
+
+// floor(u·2^64 / d) and the remainder, for u < d and d >= 2^63.
+constexpr QuotientRemainder divide_shifted(std::uint64_t u, std::uint64_t d) noexcept {
+  if (quick_paths) {
+    for (const Reciprocal& known : known_divisors)
+      if (d == known.divisor) return divide_by_reciprocal(u, known);
+  }
+  return long_division(u, d);
 }
 
 constexpr X87Extended pack(const Rounded& r) noexcept {
@@ -182,7 +236,9 @@ constexpr Stored store_normal(bool neg, std::uint64_t sig, std::int32_t leading)
   if (leading < 1 - double_bias || leading > double_bias) return {false, 0.0};
   std::uint64_t kept = sig >> 11;
   const std::uint64_t dropped = sig & 0x7FF;
-  if (dropped > 0x400 || (dropped == 0x400 && (kept & 1) != 0)) ++kept;
+  // Up when the dropped bits pass a half, or are a half and the kept ones odd; as arithmetic,
+  // since either way is as likely as the other.
+  kept += static_cast<std::uint64_t>(dropped + (kept & 1) > 0x400);
   if (kept == std::uint64_t{1} << 53) {  // carried into a new leading bit
     kept >>= 1;
     ++leading;
@@ -198,20 +254,14 @@ constexpr Stored store_normal(bool neg, std::uint64_t sig, std::int32_t leading)
 // when the rounding carries into a new leading bit.
 constexpr std::uint64_t round_extended(std::uint64_t sig, bool guard, bool sticky,
                                        std::int32_t& leading) noexcept {
-  if (guard && (sticky || (sig & 1) != 0)) {
-    ++sig;
-    if (sig == 0) {
-      sig = integer_bit;
-      ++leading;
-    }
+  // As arithmetic: rounding up is about as likely as not.
+  sig += static_cast<std::uint64_t>(guard) & (static_cast<std::uint64_t>(sticky) | (sig & 1));
+  if (sig == 0) {  // carried out of the top (sig was all ones)
+    sig = integer_bit;
+    ++leading;
   }
   return sig;
 }
-
-// The quick paths for normal operands below are built for 64-bit targets only. The 32-bit ones
-// (the Windows program, the page) do one calculation per click, where some 3 KiB more of code
-// buys nothing: the general path gives the same bits.
-constexpr bool quick_paths = sizeof(void*) >= 8;
 
 // The product and the quotient of two normal values given as their significands (top bit set)
 // and unbiased exponents, rounded once to 64 bits: the significand and the exponent of its leading
@@ -391,10 +441,11 @@ X87Extended add(X87Extended a, X87Extended b) noexcept {
   return pack(round_to({big_negative, difference, sticky, scale}, extended_format));
 }
 
-// Two normal doubles have normal extended values, and their product and quotient lie far inside
-// the extended range: the stored forms round once to 64 bits and once to 53 without the general
-// operations' classification, and leave to them what is not normal or whose double would be
-// subnormal or infinite. The same bits either way (the tests hold both to the unit).
+// Two normal doubles have normal extended values, and their product, quotient and sum lie far
+// inside the extended range: the stored forms round once to 64 bits and once to 53 without the
+// general operations' classification, and leave to them what is not normal (or, for the sum,
+// of opposite signs) or whose double would be subnormal or infinite. The same bits either way
+// (the tests hold both to the unit).
 namespace {
 
 constexpr bool normal_double(std::uint64_t bits) noexcept {
@@ -422,11 +473,39 @@ double stored(double a, double b) noexcept {
   return to_double(general(from_double(a), from_double(b)));
 }
 
+// The sum of two normal doubles of the same sign, as add forms it: the larger exponent's
+// significand fills the upper word of a 128-bit window, the other is shifted in below it (what
+// falls off the bottom only sets the sticky bit), a carry out of the top moves the sum one place
+// right; then rounded once to 64 bits. Significands with the top bit set, ea >= eb.
+constexpr Wide sum_same_sign(std::uint64_t a, std::int32_t ea, std::uint64_t b,
+                             std::int32_t eb) noexcept {
+  bool sticky = false;
+  const Uint128 big(a, 0);
+  Uint128 sum = big + shift_right(Uint128(b, 0), ea - eb, sticky);
+  std::int32_t leading = ea;
+  if (sum < big) {
+    sticky = sticky || (sum.low() & 1) != 0;
+    sum = (sum >> 1) | Uint128(integer_bit, 0);
+    ++leading;
+  }
+  const std::uint64_t sig = round_extended(sum.high(), (sum.low() & integer_bit) != 0,
+                                           sticky || (sum.low() << 1) != 0, leading);
+  return {sig, leading};
+}
+
 }  // namespace
 
 double mul_stored(double a, double b) noexcept { return stored<product, mul>(a, b); }
 double div_stored(double a, double b) noexcept { return stored<quotient, div>(a, b); }
 double add_stored(double a, double b) noexcept {
+  auto x = std::bit_cast<std::uint64_t>(a), y = std::bit_cast<std::uint64_t>(b);
+  if (quick_paths && normal_double(x) && normal_double(y) && ((x ^ y) >> 63) == 0) {
+    if ((y & ~integer_bit) > (x & ~integer_bit)) std::swap(x, y);  // x's exponent the larger
+    const Wide w = sum_same_sign(extended_significand(x), double_exponent(x),
+                                 extended_significand(y), double_exponent(y));
+    const Stored s = store_normal((x >> 63) != 0, w.sig, w.leading);
+    if (s.ok) return s.value;
+  }
   return to_double(add(from_double(a), from_double(b)));
 }
 
