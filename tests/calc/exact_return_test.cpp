@@ -194,7 +194,7 @@ TEST(ExactReturn, QuickCentsAgreeWithTheBigIntegers) {
   EXPECT_EQ(check("18250", "1", "1", -3), taken);  // exactly a half: up to 1
   EXPECT_EQ(check("18249", "1", "1", -3), taken);  // below a half: 0
   // Random significands of 1 to 21 digits and exponents from -40 to 40.
-  numtext_tests::Random random{0x5DEECE66D};
+  test_support::Random random{0x5DEECE66D};
   const auto digits = [&]() {  // 1 to 21 of them, the first not 0
     const std::size_t n = 1 + static_cast<std::size_t>(random.next() % 21);
     std::string text(1, static_cast<char>('1' + random.next() % 9));
