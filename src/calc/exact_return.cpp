@@ -1,6 +1,7 @@
 #include "calc/exact_return.h"
 
 #include "arith/big_uint.h"
+#include "calc/detail/decimal_digits.h"
 
 namespace calc {
 namespace {
@@ -18,22 +19,6 @@ constexpr std::uint32_t divisor_per_year = 36500;
 // Returns below 10^2 / 36500 round to 0; those of 10^(m-3) / 36500 >= 10^300 are too large.
 constexpr std::int64_t zero_up_to = 2;
 constexpr std::int64_t too_large_from = 308;
-
-Big from_digits(std::string_view digits) noexcept {
-  Big value;
-  while (!digits.empty()) {
-    const std::size_t n = digits.size() < 9 ? digits.size() : 9;
-    std::uint32_t chunk = 0;
-    std::uint32_t scale = 1;
-    for (std::size_t i = 0; i < n; ++i) {
-      chunk = chunk * 10 + static_cast<std::uint32_t>(digits[i] - '0');
-      scale *= 10;
-    }
-    value.mul_add_small(scale, chunk);
-    digits.remove_prefix(n);
-  }
-  return value;
-}
 
 ExactReturn with_status(ExactReturn::Status status,
                         ExactField field = ExactField::amount) noexcept {
@@ -80,9 +65,9 @@ ExactReturn first_fault(const ExactDecimal* const (&texts)[3]) noexcept {
 // below 10^(m+2), and for k < 0 the divisor is 36500 × 10^-k with -k <= 300 - 5.
 Big rounded_cents(const ExactDecimal& amount, const ExactDecimal& days, const ExactDecimal& rate,
                   std::int64_t x) noexcept {
-  Big dividend = from_digits(amount.significand());
-  dividend.mul(from_digits(days.significand()));
-  dividend.mul(from_digits(rate.significand()));
+  Big dividend = detail::big_of_digits<Big>(amount.significand());
+  dividend.mul(detail::big_of_digits<Big>(days.significand()));
+  dividend.mul(detail::big_of_digits<Big>(rate.significand()));
   Big divisor(divisor_per_year);
   const std::int64_t k = x + 2;
   if (k >= 0) {
