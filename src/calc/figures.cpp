@@ -255,8 +255,9 @@ Figures figures(const Input& amount, const Input& days, const Input& rate) noexc
     }
   }
 
-  ExactDecimal fraction;
-  if (whole_number(f.window.rate_fraction_view(), fraction)) {
+  // The fraction as the window reads it back: "1.#INF" is 1.
+  const ExactDecimal fraction = numtext::scan_exact_decimal(f.window.rate_fraction_view());
+  if (fraction.status == ExactStatus::ok) {
     f.rate_used = written(fraction, 2);
     ExactDecimal used = fraction;
     if (used.count != 0) used.exponent += 2;

@@ -115,8 +115,9 @@ struct Figures {
   bool same = false;  // same_value(window.result, exact)
   Cents total;        // the amount as written plus the window's return, halves away from zero
   Cents difference;   // the exact return less the window's
-  // The rate in percent that the window computes with: its fraction, taken at 13 digits, times
-  // 100; changed when that is not the rate as written (and the fraction is a number).
+  // The rate in percent that the window computes with: its fraction (taken at 13 digits) as the
+  // window reads it back, times 100; changed when that is not the rate as written. An infinite
+  // rate's fraction "1.#INF" reads back as 1: 100 %.
   Decimal rate_used;
   bool rate_changed = false;
   WindowReturn terms[term_count];  // the window's return for term_days at this amount and rate

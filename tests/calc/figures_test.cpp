@@ -178,7 +178,7 @@ TEST(Figures, HowTheWindowReadsAText) {
 
 struct RateCase {
   const char* rate;
-  const char* used;  // "" when the fraction is no number
+  const char* used;
   bool changed;
 };
 
@@ -195,7 +195,8 @@ TEST(Figures, TheRateTheWindowComputesWith) {
       {"1e30", "1e+30", false},
       {"1.5e-30", "1.5e-30", false},
       {"1e-400", "0", true},
-      {"1e400", "", false},
+      {"1e400", "100", true},  // the fraction 1.#INF reads back as 1
+      {"-1e400", "-100", true},
       {"1.00000000000000000000000000001", "1", true},
   };
   for (const RateCase& c : cases) {

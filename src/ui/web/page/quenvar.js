@@ -282,6 +282,7 @@
   // ---- The module ---------------------------------------------------------------------------
 
   function base64Bytes(text) {
+    if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text.replace(/\s+/g, ''));
     const binary = atob(text.replace(/\s+/g, ''));
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
@@ -533,6 +534,7 @@
       infiniteRead: (n) => `太大：读作 ${n}，即无穷大。`, vanishing: '太小：读作 0。',
       negativeAmount: '金额是负数。', negativeDays: '天数是负数。',
       rateUsed: (r) => `窗口按 ${r} % 计算：利率的小数只取 13 位有效数字。`,
+      rateBack: (q, r) => `它的小数写成 ${q}，窗口读回来按 ${r} % 计算。`,
       infinite: '超出范围：结果太大，窗口显示的是无穷大。',
       notANumber: '不是数：无穷大乘以 0，窗口给不出数字。',
       none: '无法计算',
@@ -567,6 +569,7 @@
       infiniteRead: (n) => `Too large: read as ${n}, infinity.`, vanishing: 'Too small: read as 0.',
       negativeAmount: 'The amount is negative.', negativeDays: 'The number of days is negative.',
       rateUsed: (r) => `The window computes with ${r} %: it keeps 13 significant digits of the rate's fraction.`,
+      rateBack: (q, r) => `Its fraction is written ${q}, which the window reads back as ${r} %.`,
       infinite: 'Out of range: too large, the window shows infinity.',
       notANumber: 'Not a number: infinity times 0 gives the window no figure.',
       none: 'Not available',
@@ -586,7 +589,8 @@
     return typeof w === 'function' ? w(...args) : w;
   };
 
-  // The module reads a field's text only when it has changed since it last read it.
+  // The module reads a field's text only when it has changed since it last read it. A field's
+  // text is taken from the page once (a long one is costly to copy).
   function readField(i) {
     const text = boxes[i].value;
     if (read[i] === text) return;
@@ -601,16 +605,17 @@
     read[i] = text;
   }
 
-  function compute() {
+  // The figures after a change to the field `changed`, or to any of them.
+  function compute(changed = -1) {
     if (faceBroken) return;
     try {
-      FIELDS.forEach((_, i) => readField(i));
+      FIELDS.forEach((_, i) => { if (changed < 0 || changed === i) readField(i); });
       const f = new Int32Array(memory.buffer, exports.quenvar_face_figures(), RECORD_FIELDS);
       const text = (k) => textAt(f[k], f[k + 1]);
       figures = {
         fields: FIELDS.map((_, i) => ({ kind: f[5 * i], negative: f[5 * i + 1] === 1,
                                         ignoredFrom: f[5 * i + 2], readAs: text(5 * i + 3) })),
-        shown: f[15], result: text(16), exactStatus: f[20], exactField: f[21], exact: text(22),
+        shown: f[15], result: text(16), fraction: text(18), exactStatus: f[20], exactField: f[21], exact: text(22),
         same: f[24] === 1, totalStatus: f[25], total: text(26), differenceStatus: f[28],
         difference: text(29), rateChanged: f[31] === 1, rateUsed: text(32),
         terms: [0, 1, 2, 3, 4].map((k) => text(34 + 2 * k)),
@@ -641,13 +646,13 @@
     else if (r.kind === KIND.infinite) said.push(t('infiniteRead', r.readAs));
     else if (r.kind === KIND.vanishing) said.push(t('vanishing'));
     else if (r.kind === KIND.ignored) {
-      let rest = boxes[i].value.slice(r.ignoredFrom, r.ignoredFrom + SHOWN_IGNORED + 1).trim();
+      let rest = read[i].slice(r.ignoredFrom, r.ignoredFrom + SHOWN_IGNORED + 1).trim();
       if (rest.length > SHOWN_IGNORED) rest = `${rest.slice(0, SHOWN_IGNORED)}…`;
       said.push(t('ignored', r.readAs, rest));
     } else if (r.negative && i === 0) said.push(t('negativeAmount'));
     else if (r.negative && i === 1) said.push(t('negativeDays'));
-    const readable = r.kind === KIND.number || r.kind === KIND.ignored || r.kind === KIND.long;
-    if (i === 2 && figures.rateChanged && readable) said.push(t('rateUsed', figures.rateUsed));
+    if (i === 2 && figures.rateChanged && r.kind === KIND.infinite) said.push(t('rateBack', figures.fraction, figures.rateUsed));
+    else if (i === 2 && figures.rateChanged && r.kind !== KIND.vanishing) said.push(t('rateUsed', figures.rateUsed));
     return said.join(' ');
   }
 
@@ -709,7 +714,9 @@
 
   // The address of this calculation, or null when the texts are too long for a link.
   function linkOf() {
-    const fragment = fragmentOf(values());
+    const texts = values();
+    if (texts.some((text) => text.length > LINK_MAX)) return null;
+    const fragment = fragmentOf(texts);
     if (fragment.length > LINK_MAX) return null;
     return location.href.replace(/#.*$/, '') + fragment;
   }
@@ -755,7 +762,7 @@
     windowFace.hidden = !classic;
     calculatorFace.hidden = classic;
     faceSwitch.textContent = t(classic ? 'toCalculator' : 'toClassic');
-    faceSwitch.href = classic ? fragmentOf(values()) : '#classic';
+    faceSwitch.href = classic ? linkOf() ?? '#' : '#classic';
     if (classic && !windowStarted) {
       windowStarted = true;
       call(() => exports.quenvar_main());
@@ -764,15 +771,18 @@
 
   // ---- Languages ------------------------------------------------------------------------------
 
+  // The words in `lang`; the page as written is in Chinese, and what is already so is left as it
+  // is, so that the first language costs nothing when it is Chinese.
   function setLanguage(lang) {
+    const set = (el, key, value) => { if (el[key] !== value) el[key] = value; };
     language = lang;
-    document.documentElement.lang = lang === 'zh' ? 'zh-CN' : 'en';
-    document.title = t('pageTitle');
-    for (const el of document.querySelectorAll('[data-t]')) el.textContent = t(el.dataset.t);
-    for (const el of document.querySelectorAll('[data-t-label]')) el.setAttribute('aria-label', t(el.dataset.tLabel));
-    languageButton.textContent = t('other');
-    languageButton.lang = t('otherLang');
-    faceSwitch.textContent = t(windowFace.hidden ? 'toClassic' : 'toCalculator');
+    set(document.documentElement, 'lang', lang === 'zh' ? 'zh-CN' : 'en');
+    set(document, 'title', t('pageTitle'));
+    for (const el of document.querySelectorAll('[data-t]')) set(el, 'textContent', t(el.dataset.t));
+    for (const el of document.querySelectorAll('[data-t-label]')) set(el, 'ariaLabel', t(el.dataset.tLabel));
+    set(languageButton, 'textContent', t('other'));
+    set(languageButton, 'lang', t('otherLang'));
+    set(faceSwitch, 'textContent', t(windowFace.hidden ? 'toClassic' : 'toCalculator'));
     if (figures) render();
     copyStatus.textContent = '';
   }
@@ -813,13 +823,13 @@
       box.select();
     });
     box.addEventListener('input', () => {
-      compute();
+      compute(boxes.indexOf(box));
       settle();
     });
     box.addEventListener('keydown', (event) => {
       if (event.key !== 'Enter' || event.isComposing) return;
       event.preventDefault();
-      compute();
+      compute(boxes.indexOf(box));
       clearTimeout(settleTimer);
       followAddress();
       announce();
