@@ -1,7 +1,9 @@
 // The built page served on 127.0.0.1 only, with its web-app files beside it (the manifest, the
-// icons, the service worker): for trying the page as a web app (scripts/serve-web.sh) and for
-// its offline test. Only these files are served, each with its type and no caching by the
-// browser's own cache (the service worker keeps what it keeps); any other path is 404.
+// icons, the service worker, robots.txt): for trying the page as a web app
+// (scripts/serve-web.sh), for Lighthouse (scripts/lighthouse-web.sh) and for the offline test.
+// Only these files are served, each with its type, texts in gzip where the browser takes it,
+// and no caching by the browser's own cache (the service worker keeps what it keeps); any
+// other path is 404.
 //
 //   node scripts/lib/serve-page.mjs build/web/src/app [--port N]     (8418 unless named)
 //
@@ -12,6 +14,7 @@ import { readFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 
 const PAGE = ['quenvar.html', 'text/html; charset=utf-8'];
 const FILES = new Map([
@@ -21,6 +24,7 @@ const FILES = new Map([
   ['/quenvar-sw.js', ['quenvar-sw.js', 'text/javascript; charset=utf-8']],
   ['/quenvar-192.png', ['quenvar-192.png', 'image/png']],
   ['/quenvar-512.png', ['quenvar-512.png', 'image/png']],
+  ['/robots.txt', ['robots.txt', 'text/plain; charset=utf-8']],
 ]);
 
 function answer(response, status, text) {
@@ -39,8 +43,14 @@ export function servePage(folder, port = 0) {
     } catch {
       return answer(response, 404, 'Not built');
     }
-    response.writeHead(200, { 'Content-Type': file[1], 'Content-Length': body.length,
-                              'Cache-Control': 'no-cache', 'X-Content-Type-Options': 'nosniff' });
+    const headers = { 'Content-Type': file[1], 'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding',
+                      'X-Content-Type-Options': 'nosniff' };
+    if (!file[1].startsWith('image/') && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+      body = gzipSync(body);
+      headers['Content-Encoding'] = 'gzip';
+    }
+    headers['Content-Length'] = body.length;
+    response.writeHead(200, headers);
     return response.end(request.method === 'HEAD' ? undefined : body);
   });
   return new Promise((done, failed) => {

@@ -15,7 +15,7 @@ set(page_dir ${PROJECT_SOURCE_DIR}/src/ui/web/page)
 set(page ${CMAKE_CURRENT_BINARY_DIR}/quenvar.html)
 
 # The web-app files beside the page, for a browser that has it over http(s): the manifest, its
-# icons (the program's icon drawn at 192 and 512 pixels) and the service worker.
+# icons (the program's icon drawn at 192 and 512 pixels), the service worker and robots.txt.
 set(manifest ${CMAKE_CURRENT_BINARY_DIR}/quenvar.webmanifest)
 set(worker ${CMAKE_CURRENT_BINARY_DIR}/quenvar-sw.js)
 set(make_icon ${CMAKE_CURRENT_SOURCE_DIR}/resources/make_icon.py)
@@ -28,9 +28,11 @@ foreach(size 192 512)
     COMMENT "Drawing the page's ${size}-pixel icon" VERBATIM)
   list(APPEND icons ${icon})
 endforeach()
-add_custom_command(OUTPUT ${manifest}
+set(robots ${CMAKE_CURRENT_BINARY_DIR}/robots.txt)
+add_custom_command(OUTPUT ${manifest} ${robots}
   COMMAND ${CMAKE_COMMAND} -E copy ${page_dir}/quenvar.webmanifest ${manifest}
-  DEPENDS ${page_dir}/quenvar.webmanifest VERBATIM)
+  COMMAND ${CMAKE_COMMAND} -E copy ${page_dir}/robots.txt ${robots}
+  DEPENDS ${page_dir}/quenvar.webmanifest ${page_dir}/robots.txt VERBATIM)
 string(JOIN "," kept ${manifest} ${icons})
 
 add_custom_command(OUTPUT ${page} ${worker}
@@ -42,5 +44,5 @@ add_custom_command(OUTPUT ${page} ${worker}
           ${page_dir}/quenvar.css ${page_dir}/quenvar.js ${page_dir}/quenvar-sw.js
           ${manifest} ${icons}
   COMMENT "Making the page quenvar.html" VERBATIM)
-add_custom_target(quenvar_page ALL DEPENDS ${page} ${worker})
+add_custom_target(quenvar_page ALL DEPENDS ${page} ${worker} ${robots})
 set_property(GLOBAL PROPERTY QUENVAR_PAGE_FILE ${page})

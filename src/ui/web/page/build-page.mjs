@@ -1,8 +1,10 @@
 // Makes the self-contained page: the template with the styles, the script and the module
 // (gzip, then base64, in lines of 76 characters) inlined, and a Content-Security-Policy that
 // allows exactly that inline style and script (by their SHA-256) and WebAssembly, and nothing
-// else but the page's own web-app files (the manifest, its icons, the service worker). Comments
-// and indentation of the script and the styles are left out of the page.
+// else but the page's own origin for its web-app files (the manifest, its icon, the service
+// worker) and for reading its robots.txt, which crawlers' tools fetch through the page's policy
+// (the page itself fetches nothing, and opened from disk it has no origin to fetch from).
+// Comments and indentation of the script and the styles are left out of the page.
 //
 // With --worker, it also writes the service worker (quenvar-sw.js) with the version of the files
 // it keeps: the SHA-256 of the page and of each file named by --keep (comma-separated), so that
@@ -60,6 +62,7 @@ const csp = [
   "img-src 'self'",
   "manifest-src 'self'",
   "worker-src 'self'",
+  "connect-src 'self'",
   "base-uri 'none'",
   "form-action 'none'",
 ].join('; ');
