@@ -72,6 +72,21 @@ async function typeField(page, name, text) {
   assert.equal(await page.inputValue(q(name)), text, `${name} holds what was typed`);
 }
 
+// Types a triple into the three fields with Tab from one to the next, starting in the amount
+// (which has the focus, or, with `back`, is reached by Shift+Tab twice from the rate): each
+// field reached has all its text selected, which the keys replace.
+async function typeTriple(page, triple, back) {
+  if (back) {
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Shift+Tab');
+  }
+  for (const [k, text] of triple.entries()) {
+    if (k > 0) await page.keyboard.press('Tab');
+    if (text === '') await page.keyboard.press('Backspace');
+    else await page.keyboard.type(text);
+  }
+}
+
 test('opens on the calculator: the window\'s starting texts and their figures at once', async () => {
   const page = await open(desktop);
   const s = await shown(page);
@@ -183,31 +198,24 @@ test('1,000 random triples typed key by key give quenvar-calc\'s return and --ex
   const window = quenvarCalc(settings.calc, triples);
   const exact = quenvarCalcExact(settings.calc, triples);
   assert.ok(exact.some((e) => e === null) && exact.some((e) => e && !e.same));
-  const page = await open(desktop);
+  // Four browsers share the triples: each runs in its own processes.
+  const pages = await Promise.all([0, 1, 2, 3].map(async () => open(await browserWith(DESKTOP))));
   const differences = [];
-  await page.click(q('amount'));
-  for (let i = 0; i < triples.length; ++i) {
-    // Field by field with Tab, back to the amount with Shift+Tab: each field reached has all
-    // its text selected, which the keys replace.
-    if (i > 0) {
-      await page.keyboard.press('Shift+Tab');
-      await page.keyboard.press('Shift+Tab');
+  await Promise.all(pages.map(async (page, p) => {
+    await page.click(q('amount'));
+    for (let i = p; i < triples.length; i += pages.length) {
+      await typeTriple(page, triples[i], i !== p);
+      const s = await shown(page);
+      const unit = await page.locator(q('exact')).evaluate((e) => !e.nextElementSibling.hidden);
+      const want = exact[i];
+      const right = s.amount === triples[i][0] && s.days === triples[i][1] && s.rate === triples[i][2] &&
+        s.return === window[i][1] &&
+        (want === null ? !unit && !/^-?\d/.test(s.exact)
+                       : unit && s.exact === want.exact && (s.note === null) === want.same);
+      if (!right) differences.push({ triple: triples[i], shown: [s.return, s.exact, s.note], window: window[i][1], exact: want });
     }
-    for (const [k, text] of triples[i].entries()) {
-      if (k > 0) await page.keyboard.press('Tab');
-      if (text === '') await page.keyboard.press('Backspace');
-      else await page.keyboard.type(text);
-    }
-    const s = await shown(page);
-    const unit = await page.locator(q('exact')).evaluate((e) => !e.nextElementSibling.hidden);
-    const want = exact[i];
-    const right = s.amount === triples[i][0] && s.days === triples[i][1] && s.rate === triples[i][2] &&
-      s.return === window[i][1] &&
-      (want === null ? !unit && !/^-?\d/.test(s.exact)
-                     : unit && s.exact === want.exact && (s.note === null) === want.same);
-    if (!right) differences.push({ triple: triples[i], shown: [s.return, s.exact, s.note], window: window[i][1], exact: want });
-  }
-  await page.close();
+    await page.close();
+  }));
   assert.deepEqual(differences.slice(0, 5), [], `${differences.length} of ${triples.length} differ`);
 });
 
@@ -234,14 +242,13 @@ test('the amount plus the return, added exactly, for amounts with cents', async 
   triples.push(['0.01', '1', '0'], ['-0.99', '365', '100'], ['99999999999999.99', '1', '0']);
   const window = quenvarCalc(settings.calc, triples);
   const page = await open(desktop);
+  await page.click(q('amount'));
   for (let i = 0; i < triples.length; ++i) {
-    const [amount, days, rate] = triples[i];
-    await typeField(page, 'amount', amount);
-    await typeField(page, 'days', days);
-    await typeField(page, 'rate', rate);
+    await typeTriple(page, triples[i], i > 0);
     const s = await shown(page);
+    assert.deepEqual([s.amount, s.days, s.rate], triples[i]);
     assert.equal(s.return, window[i][1]);
-    assert.equal(s.total, twoDecimals(centsOf(amount) + centsOf(window[i][1])), triples[i].join(' '));
+    assert.equal(s.total, twoDecimals(centsOf(triples[i][0]) + centsOf(window[i][1])), triples[i].join(' '));
   }
   await page.close();
 });

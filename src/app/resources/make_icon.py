@@ -87,21 +87,21 @@ class Stroke:
         return ((min(self.a[0], self.b[0]) - half) * scale, (min(self.a[1], self.b[1]) - half) * scale,
                 (max(self.a[0], self.b[0]) + half) * scale, (max(self.a[1], self.b[1]) + half) * scale)
 
-    def distance(self, x, y, scale):
-        """How far (x, y) lies inside the stroke's edge (negative: outside)."""
+    def offset(self, x, y, scale):
+        """From (x, y) to the nearest point of the line."""
         ax, ay = self.a[0] * scale, self.a[1] * scale
         bx, by = self.b[0] * scale, self.b[1] * scale
         dx, dy = bx - ax, by - ay
         t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
-        px, py = ax + t * dx - x, ay + t * dy - y
+        return ax + t * dx - x, ay + t * dy - y
+
+    def distance(self, x, y, scale):
+        """How far (x, y) lies inside the stroke's edge (negative: outside)."""
+        px, py = self.offset(x, y, scale)
         return self.width * scale / 2 - (px * px + py * py) ** 0.5
 
     def covers(self, x, y, scale):
-        ax, ay = self.a[0] * scale, self.a[1] * scale
-        bx, by = self.b[0] * scale, self.b[1] * scale
-        dx, dy = bx - ax, by - ay
-        t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
-        px, py = ax + t * dx - x, ay + t * dy - y
+        px, py = self.offset(x, y, scale)
         half = self.width * scale / 2
         return px * px + py * py <= half * half
 
@@ -124,7 +124,8 @@ class Triangle:
         return ((min(xs) - g) * scale, (min(ys) - g) * scale,
                 (max(xs) + g) * scale, (max(ys) + g) * scale)
 
-    def covers(self, x, y, scale):
+    def edge_distances(self, x, y, scale):
+        """The signed distance of (x, y) from each edge, positive on the inner side."""
         pts = [(px * scale, py * scale) for px, py in self.points]
         cx = sum(p[0] for p in pts) / 3
         cy = sum(p[1] for p in pts) / 3
@@ -132,33 +133,17 @@ class Triangle:
             (ax, ay), (bx, by) = pts[i], pts[(i + 1) % 3]
             ex, ey = bx - ax, by - ay
             length = (ex * ex + ey * ey) ** 0.5
-            # signed distance of the point from the edge, positive on the inner side
             inner = ex * (cy - ay) - ey * (cx - ax)
             dist = (ex * (y - ay) - ey * (x - ax)) / length
-            if inner < 0:
-                dist = -dist
-            if dist < -self.grow * scale:
-                return False
-        return True
+            yield -dist if inner < 0 else dist
+
+    def covers(self, x, y, scale):
+        return all(dist >= -self.grow * scale for dist in self.edge_distances(x, y, scale))
 
     def distance(self, x, y, scale):
         """How far (x, y) lies inside the grown triangle's nearest edge line (negative: outside
         one of them)."""
-        pts = [(px * scale, py * scale) for px, py in self.points]
-        cx = sum(p[0] for p in pts) / 3
-        cy = sum(p[1] for p in pts) / 3
-        nearest = None
-        for i in range(3):
-            (ax, ay), (bx, by) = pts[i], pts[(i + 1) % 3]
-            ex, ey = bx - ax, by - ay
-            length = (ex * ex + ey * ey) ** 0.5
-            inner = ex * (cy - ay) - ey * (cx - ax)
-            dist = (ex * (y - ay) - ey * (x - ax)) / length
-            if inner < 0:
-                dist = -dist
-            dist += self.grow * scale
-            nearest = dist if nearest is None else min(nearest, dist)
-        return nearest
+        return min(self.edge_distances(x, y, scale)) + self.grow * scale
 
 
 def drawing(size):

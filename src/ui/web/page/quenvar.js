@@ -656,38 +656,41 @@
     return said.join(' ');
   }
 
+  // Only what changes is written: an edit changes a few texts, and the rest stays untouched.
+  const setText = (el, text) => { if (el.textContent !== text) el.textContent = text; };
+  const setHidden = (el, hidden) => { if (el.hidden !== hidden) el.hidden = hidden; };
+
   function put(name, text) {
     const el = field(name);
-    el.textContent = text;
-    el.hidden = text === '';
+    setText(el, text);
+    setHidden(el, text === '');
   }
 
   function render() {
     const f = figures;
     FIELDS.forEach((name, i) => put(`read-${name}`, hintOf(i)));
     const number = f.shown !== SHOWN_INFINITE && f.shown !== SHOWN_NOT_A_NUMBER;
-    field('return').textContent = f.result;
+    setText(field('return'), f.result);
     put('return-words', number ? '' : t(f.shown === SHOWN_INFINITE ? 'infinite' : 'notANumber'));
-    field('total').textContent = f.totalStatus === 0 ? f.total : t('none');
+    setText(field('total'), f.totalStatus === 0 ? f.total : t('none'));
     let exact = f.exact;
     if (f.exactStatus === EXACT_TOO_MANY_DIGITS) exact = t('exactDigits', FIELD_NAMES[language][f.exactField]);
     else if (f.exactStatus === EXACT_EXPONENT) exact = t('exactExponent', FIELD_NAMES[language][f.exactField]);
     else if (f.exactStatus !== 0) exact = t('exactLarge');
-    field('exact').textContent = exact;
-    for (const [name, shown] of [['total', f.totalStatus === 0], ['exact', f.exactStatus === 0]])
-      field(name).nextElementSibling.hidden = !shown;  // the unit
-    field('return').nextElementSibling.hidden = !number;
+    setText(field('exact'), exact);
+    for (const [name, shown] of [['return', number], ['total', f.totalStatus === 0], ['exact', f.exactStatus === 0]])
+      setHidden(field(name).nextElementSibling, !shown);  // the unit
     let note = '';
     if (!f.same && f.exactStatus === 0) {
       if (!number) note = t('noWindowNumber', f.exact);
       else if (f.difference.startsWith('-')) note = t('less', f.difference.slice(1));
       else note = t('more', f.difference);
     }
-    field('note-text').textContent = note;
-    field('note').hidden = note === '';
+    setText(field('note-text'), note);
+    setHidden(field('note'), note === '');
     field('terms').querySelectorAll('tbody tr').forEach((row, k) => {
-      row.cells[0].textContent = t('termRow', row.dataset.days);
-      row.cells[1].textContent = f.terms[k];
+      setText(row.cells[0], t('termRow', row.dataset.days));
+      setText(row.cells[1], f.terms[k]);
     });
   }
 
