@@ -49,7 +49,7 @@ try {
   await served.close();
 }
 console.log(`Lighthouse ${version}, chromium ${spawnSync(findChromium(), ['--version'], { encoding: 'utf8' }).stdout.trim()}:`);
-console.log(`${'device'.padEnd(8)} ${categories.map((c) => c.padStart(14)).join('')}`);
-for (const [device, ...scores] of rows) console.log(`${device.padEnd(8)} ${scores.map((s) => String(s).padStart(14)).join('')}`);
+console.log(`${'device'.padEnd(8)}${categories.map((c) => c.padStart(16)).join('')}`);
+for (const [device, ...scores] of rows) console.log(`${device.padEnd(8)}${scores.map((s) => String(s).padStart(16)).join('')}`);
 console.log(`reports: ${join(tools, 'report-phone.report.html')}, ${join(tools, 'report-desktop.report.html')}`);
 process.exit(status);
