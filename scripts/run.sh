@@ -12,8 +12,9 @@
 #
 # scripts/run.sh --web builds the page instead (build/web/src/app/quenvar.html, the WebAssembly
 # build) and opens it in a browser when there is a display. Without one it loads the page in
-# headless chromium, prints the texts, clicks "计算", prints them again and saves a screenshot
-# (build/run/quenvar-web.png). QUENVAR_WEB_BUILD_DIR chooses another folder than build/web.
+# headless chromium, prints the calculator face's figures, then on the window face the texts,
+# clicks "计算" and prints them again, and saves screenshots of both (build/run/quenvar-web.png,
+# build/run/quenvar-web-window.png). QUENVAR_WEB_BUILD_DIR chooses another folder than build/web.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

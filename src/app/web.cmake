@@ -1,9 +1,10 @@
-# The page: the calculator as a WebAssembly module (web_main.cpp over the web layer) inlined with
-# its script and styles into one self-contained quenvar.html. WebAssembly build only.
-add_executable(quenvar_web web_main.cpp)
+# The page: the calculator as a WebAssembly module (web_main.cpp over the web layer, web_face.cpp
+# for the calculator face) inlined with its script and styles into one self-contained
+# quenvar.html. WebAssembly build only.
+add_executable(quenvar_web web_main.cpp web_face.cpp)
 quenvar_program_code(quenvar_web)
 target_link_libraries(quenvar_web PRIVATE quenvar_form quenvar_calc quenvar_link quenvar_ui_web
-                      quenvar_numtext)
+                      quenvar_numtext quenvar_ui_web_heap)
 # A library for the page's script rather than a program: no main, the start routine exported
 # (quenvar_main), the static constructors run by _initialize; no debug sections in the module.
 target_link_options(quenvar_web PRIVATE -mexec-model=reactor -Wl,--strip-all -Wl,--gc-sections)
@@ -12,12 +13,36 @@ set(web_module $<TARGET_FILE:quenvar_web>)
 
 set(page_dir ${PROJECT_SOURCE_DIR}/src/ui/web/page)
 set(page ${CMAKE_CURRENT_BINARY_DIR}/quenvar.html)
-add_custom_command(OUTPUT ${page}
+
+# The web-app files beside the page, for a browser that has it over http(s): the manifest, its
+# icons (the program's icon drawn at 192 and 512 pixels), the service worker and robots.txt.
+set(manifest ${CMAKE_CURRENT_BINARY_DIR}/quenvar.webmanifest)
+set(worker ${CMAKE_CURRENT_BINARY_DIR}/quenvar-sw.js)
+set(make_icon ${CMAKE_CURRENT_SOURCE_DIR}/resources/make_icon.py)
+set(icons)
+foreach(size 192 512)
+  set(icon ${CMAKE_CURRENT_BINARY_DIR}/quenvar-${size}.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${QUENVAR_PYTHON} ${make_icon} --png ${size} ${icon}
+    DEPENDS ${make_icon}
+    COMMENT "Drawing the page's ${size}-pixel icon" VERBATIM)
+  list(APPEND icons ${icon})
+endforeach()
+set(robots ${CMAKE_CURRENT_BINARY_DIR}/robots.txt)
+add_custom_command(OUTPUT ${manifest} ${robots}
+  COMMAND ${CMAKE_COMMAND} -E copy ${page_dir}/quenvar.webmanifest ${manifest}
+  COMMAND ${CMAKE_COMMAND} -E copy ${page_dir}/robots.txt ${robots}
+  DEPENDS ${page_dir}/quenvar.webmanifest ${page_dir}/robots.txt VERBATIM)
+string(JOIN "," kept ${manifest} ${icons})
+
+add_custom_command(OUTPUT ${page} ${worker}
   COMMAND ${QUENVAR_NODE} ${page_dir}/build-page.mjs --module ${web_module}
           --template ${page_dir}/quenvar.html --style ${page_dir}/quenvar.css
           --script ${page_dir}/quenvar.js --out ${page}
+          --worker ${page_dir}/quenvar-sw.js --worker-out ${worker} --keep ${kept}
   DEPENDS quenvar_web ${page_dir}/build-page.mjs ${page_dir}/quenvar.html
-          ${page_dir}/quenvar.css ${page_dir}/quenvar.js
+          ${page_dir}/quenvar.css ${page_dir}/quenvar.js ${page_dir}/quenvar-sw.js
+          ${manifest} ${icons}
   COMMENT "Making the page quenvar.html" VERBATIM)
-add_custom_target(quenvar_page ALL DEPENDS ${page})
+add_custom_target(quenvar_page ALL DEPENDS ${page} ${worker} ${robots})
 set_property(GLOBAL PROPERTY QUENVAR_PAGE_FILE ${page})

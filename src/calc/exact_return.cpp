@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "arith/big_uint.h"
+#include "calc/detail/decimal_digits.h"
 #include "calc/detail/exact_cents.h"
 
 namespace calc {
@@ -19,33 +20,14 @@ constexpr std::int64_t too_large_from = 308;
 }  // namespace
 
 namespace detail {
-namespace {
-
-Big from_digits(std::string_view digits) noexcept {
-  Big value;
-  while (!digits.empty()) {
-    const std::size_t n = digits.size() < 9 ? digits.size() : 9;
-    std::uint32_t chunk = 0;
-    std::uint32_t scale = 1;
-    for (std::size_t i = 0; i < n; ++i) {
-      chunk = chunk * 10 + static_cast<std::uint32_t>(digits[i] - '0');
-      scale *= 10;
-    }
-    value.mul_add_small(scale, chunk);
-    digits.remove_prefix(n);
-  }
-  return value;
-}
-
-}  // namespace
 
 // Here 3 <= m <= 307 and N has at most 300 digits, so for k >= 0 the dividend is below
 // 10^(m+2), and for k < 0 the divisor is 36500 × 10^-k with -k <= 300 - 5.
 Big rounded_cents(const ExactDecimal& amount, const ExactDecimal& days, const ExactDecimal& rate,
                   std::int64_t k) noexcept {
-  Big dividend = from_digits(amount.significand());
-  dividend.mul(from_digits(days.significand()));
-  dividend.mul(from_digits(rate.significand()));
+  Big dividend = big_of_digits<Big>(amount.significand());
+  dividend.mul(big_of_digits<Big>(days.significand()));
+  dividend.mul(big_of_digits<Big>(rate.significand()));
   Big divisor(divisor_per_year);
   if (k >= 0) {
     dividend.mul(Big::pow10(static_cast<std::size_t>(k)));

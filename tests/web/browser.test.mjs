@@ -1,7 +1,8 @@
-// The page in a real browser (Debian's chromium under Playwright), driven through real input:
-// mouse clicks and key events. Every request the browser makes is intercepted: the page itself
-// comes from disk, the configured website address gets a stand-in page, anything else is
-// refused and fails the test, so nothing leaves the machine.
+// The window face of the page (#classic) in a real browser (Debian's chromium under
+// Playwright), driven through real input: mouse clicks and key events. Every request the
+// browser makes is intercepted: the page itself comes from disk, the configured website address
+// gets a stand-in page, anything else is refused and fails the test, so nothing leaves the
+// machine.
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -9,7 +10,7 @@ import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import { CLIENT, EARNINGS, FORM, TAB_ORDER } from './cases.mjs';
-import { launch } from '../../scripts/lib/chromium.mjs';
+import { openBrowser, openPage as openAt, problems, rect } from './pages.mjs';
 import { brightness, decodePng, hex6 } from './png.mjs';
 import { settings } from './settings.mjs';
 import { makeTriples, quenvarCalc } from './triples.mjs';
@@ -21,22 +22,9 @@ const START = Object.fromEntries(FORM.map((c) => [c.name, c.text]));
 let browser;
 let url;
 const requests = { website: 0, others: [] };
-const problems = [];  // page errors, console errors and refused content, from every page
 
-async function openPage(context, { init } = {}) {
-  const page = await context.newPage();
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-  await page.addInitScript(() => {
-    document.addEventListener('securitypolicyviolation',
-      (e) => console.error(`refused by the page's policy: ${e.violatedDirective} ${e.blockedURI}`));
-  });
-  if (init) await page.addInitScript(init);
-  await page.goto(url);
-  await page.waitForFunction(() => document.documentElement.dataset.quenvar);
-  assert.equal(await page.evaluate(() => document.documentElement.dataset.quenvar), 'ready');
-  return page;
-}
+// The page opened on its window face.
+const openPage = (context, options) => openAt(context, `${url}#classic`, options);
 
 const texts = (page) => page.evaluate(() => Object.fromEntries(
   [...document.querySelectorAll('[data-name]')].map((e) => [e.dataset.name, e instanceof HTMLInputElement ? e.value : e.textContent])));
@@ -50,28 +38,17 @@ async function typeInto(page, name, text) {
   if (text) await page.keyboard.type(text);
 }
 
-async function rect(page, selector) {
-  return page.locator(selector).evaluate((e) => {
-    const r = e.getBoundingClientRect();
-    return { x: r.x, y: r.y, width: r.width, height: r.height };
-  });
-}
-
 before(async () => {
   url = pathToFileURL(settings.page).href;
-  browser = await launch({ viewport: { width: 800, height: 600 }, deviceScaleFactor: 1 });
-  await browser.context.route('**/*', async (route) => {
-    const request = route.request();
-    if (request.url() === url) {
-      await route.continue();  // the page itself, from disk
-    } else if (request.url() === settings.website) {
+  browser = await openBrowser(url, {}, {
+    refused: requests.others,
+    async others(route) {
+      if (route.request().url() !== settings.website) return false;
       ++requests.website;
       await route.fulfill({ contentType: 'text/html',
                             body: '<!DOCTYPE html><link rel="icon" href="data:,"><title>stand-in</title>' });
-    } else {
-      requests.others.push(request.url());
-      await route.abort();
-    }
+      return true;
+    },
   });
 });
 
@@ -302,14 +279,9 @@ test('screenshot: labels on the window\'s background, white boxes, text centred'
 });
 
 test('on a phone the calculator fills the width, its layout kept', async () => {
-  const phone = await launch({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
-                               isMobile: true, hasTouch: true });
+  const phone = await openBrowser(url, { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                         isMobile: true, hasTouch: true }, { refused: requests.others });
   try {
-    await phone.context.route('**/*', (route) => {
-      if (route.request().url() === url) return route.continue();
-      requests.others.push(route.request().url());
-      return route.abort();
-    });
     const page = await openPage(phone.context);
     const client = await rect(page, '#quenvar-client');
     // The page's margin of 16 pixels and the window's 1-pixel frame on either side.

@@ -99,6 +99,39 @@ TEST(InputText, TextsEndAtNulAndSurrogatesGiveOneStandIn) {
   EXPECT_EQ(hex(converted(u"１２．５％")), hex("\xA3\xB1\xA3\xB2\xA3\xAE\xA3\xB5\xA3\xA5"));
 }
 
+// Pieces of every size give the bytes of the whole text, cut between characters only: a
+// surrogate pair is one character, and a piece never ends inside a two-byte code.
+TEST(InputText, PiecesJoinToTheWholeText) {
+  const std::u16string texts[] = {
+      u"10000", u"１２．５％", u"1\U0001F600" u"2\U0001F600", u"\xD83D" u"8\xDE00" u"天",
+      u"　８％ 约", std::u16string(u"12\0" u"34", 5), u"",
+  };
+  for (const std::u16string& text : texts) {
+    const std::string whole = converted(text);
+    for (std::size_t room = 2; room <= 5; ++room) {
+      std::string joined;
+      std::size_t at = 0;
+      char piece[5];
+      std::size_t n;
+      while ((n = ui::web::gbk_piece(text.data(), text.size(), at, piece, room)) != 0) {
+        EXPECT_LE(n, room);
+        EXPECT_TRUE(n == room || n + 1 == room || at == text.size() || text[at] == 0)
+            << "a piece stops early only where a two-byte code would not fit";
+        joined.append(piece, n);
+      }
+      EXPECT_EQ(hex(joined), hex(whole)) << hex(converted(text)) << " room " << room;
+      EXPECT_TRUE(at == text.size() || text[at] == 0) << "read up to the end or the NUL";
+    }
+  }
+  std::size_t at = 0;
+  char out[3];
+  EXPECT_EQ(ui::web::gbk_piece(u"８天", 2, at, out, 3), 2u);
+  EXPECT_EQ(at, 1u) << "天 would not fit";
+  EXPECT_EQ(ui::web::gbk_piece(u"８天", 2, at, out, 3), 2u);
+  EXPECT_EQ(hex(std::string(out, 2)), hex("\xA1\xF5"));
+  EXPECT_EQ(ui::web::gbk_piece(u"８天", 2, at, out, 3), 0u);
+}
+
 struct NumberCase {
   const char16_t* typed;
   std::uint64_t number;

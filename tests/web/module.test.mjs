@@ -1,13 +1,14 @@
 // The page's module under Node, without a browser: what it tells the page to build, the
 // calculations, the tab order, the link, and 10,000 random triples against the native
-// quenvar-calc, text for text.
+// quenvar-calc, text for text; and the calculator face's entry points beside the window.
 import assert from 'node:assert/strict';
 import { before, test } from 'node:test';
 
 import { CLIENT, EARNINGS, FORM, TAB_ORDER } from './cases.mjs';
 import { loadCalculator, moduleOfPage } from '../../scripts/lib/calculator-module.mjs';
+import { loadFace } from './face-module.mjs';
 import { settings } from './settings.mjs';
-import { makeTriples, quenvarCalc } from './triples.mjs';
+import { makeTriples, quenvarCalc, quenvarCalcExact } from './triples.mjs';
 
 let bytes;
 before(() => { bytes = moduleOfPage(settings.page); });
@@ -91,4 +92,76 @@ test('10,000 random triples give the texts of the native quenvar-calc', async ()
     }
   });
   assert.equal(differences, 0);
+});
+
+// ---- The calculator face --------------------------------------------------------------------
+
+const KIND = { number: 0, blank: 1, noNumber: 2, ignored: 3, long: 4, infinite: 5, vanishing: 6 };
+
+test('the face starts from the window\'s starting texts and asks nothing of the window', async () => {
+  const face = await loadFace(bytes);
+  assert.deepEqual([0, 1, 2].map((i) => face.start(i)), ['10000', '7', '8']);
+  const f = face.figures();
+  assert.deepEqual([f.result, f.fraction, f.exact, f.same, f.total, f.difference],
+                   ['15.34', '0.08', '15.34', true, '10015.34', '0.00']);
+  assert.deepEqual(f.terms, ['15.34', '65.75', '197.26', '394.52', '800']);
+  assert.deepEqual(f.fields.map((r) => r.kind), [KIND.number, KIND.number, KIND.number]);
+});
+
+test('the face gives the texts of quenvar-calc and quenvar-calc --exact for 10,000 triples', async () => {
+  const triples = makeTriples(10_000, 20240615);
+  const window = quenvarCalc(settings.calc, triples);
+  const exact = quenvarCalcExact(settings.calc, triples);
+  assert.ok(exact.filter((e) => e === null).length > 0, 'some exact returns cannot be given');
+  const face = await loadFace(bytes);
+  const differences = [];
+  triples.forEach((t, i) => {
+    const f = face.calculate(...t);
+    const want = exact[i];
+    const same = f.fraction === window[i][0] && f.result === window[i][1] &&
+      (want === null ? f.exactStatus !== 0 : f.exactStatus === 0 && f.exact === want.exact && f.same === want.same);
+    if (!same) differences.push([t, f.fraction, f.result, f.exact, window[i], want]);
+  });
+  assert.deepEqual(differences.slice(0, 5), [], `${differences.length} of ${triples.length} differ`);
+});
+
+test('where the ignored text begins, in UTF-16 units', async () => {
+  const face = await loadFace(bytes);
+  const cases = [
+    ['10,000', 2, '10'], ['１０，０００', 2, '10'], ['  8%', 3, '8'], ['　８％', 2, '8'],
+    ['8\u{1F600}', 1, '8'], ['1万', 1, '1'], ['1e', 1, '1'], ['-.5e4x', 5, '-5000'],
+  ];
+  for (const [text, from, readAs] of cases) {
+    face.read(0, text);
+    const r = face.figures().fields[0];
+    assert.deepEqual([r.kind, r.ignoredFrom, r.readAs], [KIND.ignored, from, readAs], text);
+  }
+  face.read(0, '10000');
+  assert.equal(face.figures().fields[0].ignoredFrom, -1);
+});
+
+test('a field keeps the text it read last; reading one changes only its own', async () => {
+  const face = await loadFace(bytes);
+  assert.equal(face.calculate('18250', '69', '5.03').result, '173.53');
+  face.read(1, '7');
+  const f = face.figures();
+  assert.deepEqual([f.result, f.exact, f.total], ['17.61', '17.61', '18267.61']);
+  face.read(2, '');
+  assert.deepEqual([face.figures().result, face.figures().fields[2].kind], ['0', KIND.blank]);
+});
+
+test('ten million units: the room grows, and the figures are those of the number', async () => {
+  const face = await loadFace(bytes);
+  const n = 10_000_000;
+  face.read(0, '0'.repeat(n - 5) + '10000');
+  let f = face.figures();
+  assert.deepEqual([f.fields[0].kind, f.fields[0].readAs, f.result, f.total], [KIND.number, '10000', '15.34', '10015.34']);
+  face.read(0, '10000' + '元'.repeat(n));
+  f = face.figures();
+  assert.deepEqual([f.fields[0].kind, f.fields[0].ignoredFrom, f.result], [KIND.ignored, 5, '15.34']);
+  // An infinite rate: its fraction "1.#INF" reads back as 1, as in the window.
+  face.read(2, '1'.repeat(n));
+  f = face.figures();
+  assert.deepEqual([f.fields[2].kind, f.fraction, f.result, f.exactStatus, f.exactField],
+                   [KIND.long, '1.#INF', '191.78', 1, 2]);
 });

@@ -66,3 +66,24 @@ export function quenvarCalc(calc, triples) {
   if (lines.length !== triples.length) throw new Error(`${calc}: ${lines.length} lines for ${triples.length} triples`);
   return lines.map((l) => l.split('\t'));
 }
+
+// What quenvar-calc --exact gives for each triple: { window, exact, same } (the window's return,
+// the exact return, whether they are the same number), or null for a triple whose exact return
+// it cannot give (more than 100 significant digits, an exponent or a return out of its range),
+// which it names on stderr by line and leaves out of its output.
+export function quenvarCalcExact(calc, triples) {
+  const input = triples.map((t) => t.join('\t')).join('\n') + '\n';
+  const run = spawnSync(calc, ['--exact'], { input, encoding: 'utf8', maxBuffer: 64 << 20 });
+  if (run.error) throw run.error;
+  const failed = new Set([...run.stderr.matchAll(/^quenvar-calc: line (\d+): /gm)].map((m) => Number(m[1]) - 1));
+  if (run.status !== (failed.size ? 1 : 0)) throw new Error(`${calc} --exact exited with ${run.status}: ${run.stderr}`);
+  const lines = run.stdout.split('\n');
+  lines.pop();
+  if (lines.length + failed.size !== triples.length) throw new Error(`${calc} --exact: ${lines.length} lines for ${triples.length} triples`);
+  let next = 0;
+  return triples.map((_, i) => {
+    if (failed.has(i)) return null;
+    const [window, exact, same] = lines[next++].split('\t');
+    return { window, exact, same: same === '=' };
+  });
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the program icon and writes it as a Windows .ico file.
+"""Draws the program icon and writes it as a Windows .ico file, or one image as a PNG.
 
     make_icon.py OUT.ico [--preview DIR]
+    make_icon.py --png SIZE OUT.png
 
 The icon is a rising bar chart on a base line with an arrow running up to the top right. It
 holds nine images: 48, 32 and 16 pixels, each in 16 colours (4 bits, the standard 16-colour
@@ -13,6 +14,10 @@ The drawing is laid out on a 16 x 16 grid, so that every rectangle falls on whol
 32 and 48 pixels and the smallest image stays crisp. The output depends only on this script:
 the same bytes on every build machine. --preview also writes each image as a PNG, scaled up,
 for looking at the artwork.
+
+--png draws the 32-bit image at any size of 64 pixels or more (the page's web-app icons, 192 and
+512 pixels): the same drawing, its edges and outlines a sixth of a grid unit wide, soft-edged
+with alpha. At such sizes only the pixels that a slanted shape's edge crosses are sub-sampled.
 """
 
 import struct
@@ -82,12 +87,21 @@ class Stroke:
         return ((min(self.a[0], self.b[0]) - half) * scale, (min(self.a[1], self.b[1]) - half) * scale,
                 (max(self.a[0], self.b[0]) + half) * scale, (max(self.a[1], self.b[1]) + half) * scale)
 
-    def covers(self, x, y, scale):
+    def offset(self, x, y, scale):
+        """From (x, y) to the nearest point of the line."""
         ax, ay = self.a[0] * scale, self.a[1] * scale
         bx, by = self.b[0] * scale, self.b[1] * scale
         dx, dy = bx - ax, by - ay
         t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
-        px, py = ax + t * dx - x, ay + t * dy - y
+        return ax + t * dx - x, ay + t * dy - y
+
+    def distance(self, x, y, scale):
+        """How far (x, y) lies inside the stroke's edge (negative: outside)."""
+        px, py = self.offset(x, y, scale)
+        return self.width * scale / 2 - (px * px + py * py) ** 0.5
+
+    def covers(self, x, y, scale):
+        px, py = self.offset(x, y, scale)
         half = self.width * scale / 2
         return px * px + py * py <= half * half
 
@@ -110,7 +124,8 @@ class Triangle:
         return ((min(xs) - g) * scale, (min(ys) - g) * scale,
                 (max(xs) + g) * scale, (max(ys) + g) * scale)
 
-    def covers(self, x, y, scale):
+    def edge_distances(self, x, y, scale):
+        """The signed distance of (x, y) from each edge, positive on the inner side."""
         pts = [(px * scale, py * scale) for px, py in self.points]
         cx = sum(p[0] for p in pts) / 3
         cy = sum(p[1] for p in pts) / 3
@@ -118,14 +133,17 @@ class Triangle:
             (ax, ay), (bx, by) = pts[i], pts[(i + 1) % 3]
             ex, ey = bx - ax, by - ay
             length = (ex * ex + ey * ey) ** 0.5
-            # signed distance of the point from the edge, positive on the inner side
             inner = ex * (cy - ay) - ey * (cx - ax)
             dist = (ex * (y - ay) - ey * (x - ax)) / length
-            if inner < 0:
-                dist = -dist
-            if dist < -self.grow * scale:
-                return False
-        return True
+            yield -dist if inner < 0 else dist
+
+    def covers(self, x, y, scale):
+        return all(dist >= -self.grow * scale for dist in self.edge_distances(x, y, scale))
+
+    def distance(self, x, y, scale):
+        """How far (x, y) lies inside the grown triangle's nearest edge line (negative: outside
+        one of them)."""
+        return min(self.edge_distances(x, y, scale)) + self.grow * scale
 
 
 def drawing(size):
@@ -133,16 +151,17 @@ def drawing(size):
     parallel to the line of the bar tops, above them, up to the top right corner."""
     big = size >= 32
     scale = size / 16
+    edge = max(1, round(scale / 6))  # device pixels of the outlines and of the arrow's edge
     shapes = []
     bars = ((1, 11), (6, 8), (11, 5))  # (left, top); every bar stands on the base line at 14
     for left, top in bars:
         if big:
             # a dark outline one device pixel wide, a light left band and a shaded right band
-            band = (round(scale) + 1) / scale  # the inset takes one pixel of it
+            band = (round(scale) + edge) / scale  # the inset takes the outline's pixels of it
             shapes.append(Rect(left, top, left + 4, 14, OUTLINE))
-            shapes.append(Rect(left, top, left + 4, 14, BAR_SHADE, inset=1))
-            shapes.append(Rect(left, top, left + 4 - band, 14, BAR, inset=1))
-            shapes.append(Rect(left, top, left + band + 1 / scale, 14, BAR_LIGHT, inset=1))
+            shapes.append(Rect(left, top, left + 4, 14, BAR_SHADE, inset=edge))
+            shapes.append(Rect(left, top, left + 4 - band, 14, BAR, inset=edge))
+            shapes.append(Rect(left, top, left + band + edge / scale, 14, BAR_LIGHT, inset=edge))
         else:
             shapes.append(Rect(left, top, left + 1, 14, BAR_LIGHT))
             shapes.append(Rect(left + 1, top, left + 3, 14, BAR))
@@ -153,25 +172,33 @@ def drawing(size):
     if big:
         shapes.append(Stroke(tail, head, 1.9, ARROW_EDGE))
         shapes.append(Triangle(tip, wing_a, wing_b, ARROW_EDGE, grow=0.3))
-        shapes.append(Stroke(tail, head, 1.9 - 2 / scale, ARROW))
-        shapes.append(Triangle(tip, wing_a, wing_b, ARROW, grow=0.3 - 1 / scale))
+        shapes.append(Stroke(tail, head, 1.9 - 2 * edge / scale, ARROW))
+        shapes.append(Triangle(tip, wing_a, wing_b, ARROW, grow=0.3 - edge / scale))
     else:
         shapes.append(Stroke(tail, head, 1.4, ARROW))
         shapes.append(Triangle(tip, wing_a, wing_b, ARROW))
     return shapes
 
 
+HALF_DIAGONAL = 0.5 ** 0.5 + 1e-9  # from a pixel's centre to its corners
+
+
 def render(size):
-    """Per pixel: the paint (or None) of each sub-sample, rows from the top."""
+    """Per pixel: the paint (or None) of each sub-sample, rows from the top. From 64 pixels on,
+    a pixel that lies wholly inside or wholly outside every slanted shape near it takes one
+    sample, which the others would all repeat."""
     scale = size / 16
     shapes = [(shape, shape.bounds(scale)) for shape in drawing(size)]
+    large = size >= 64
     image = []
     for row in range(size):
         line = []
         for col in range(size):
             near = [s for s, (x0, y0, x1, y1) in shapes
                     if x0 < col + 1 and col < x1 and y0 < row + 1 and row < y1]
-            steps = 1 if all(s.aligned for s in near) else SAMPLES
+            whole = all(s.aligned or (large and abs(s.distance(col + 0.5, row + 0.5, scale))
+                                      >= HALF_DIAGONAL) for s in near)
+            steps = 1 if whole else SAMPLES
             samples = []
             for sy in range(steps):
                 for sx in range(steps):
@@ -349,9 +376,25 @@ def preview(folder, entries, zoom=8):
             f.write(png(size * zoom, size * zoom, rows))
 
 
+def png_icon(size):
+    """The 32-bit image of `size` pixels as a PNG."""
+    rows = []
+    for line in render(size):
+        row = bytearray()
+        for samples in line:
+            row += bytes(soft_pixel(samples))
+        rows.append(row)
+    return png(size, size, rows)
+
+
 def main(argv):
+    if len(argv) == 4 and argv[1] == "--png" and argv[2].isdigit() and int(argv[2]) >= 64:
+        with open(argv[3], "wb") as f:
+            f.write(png_icon(int(argv[2])))
+        return 0
     if len(argv) not in (2, 4) or (len(argv) == 4 and argv[2] != "--preview"):
         print(__doc__.splitlines()[2].strip(), file=sys.stderr)
+        print(__doc__.splitlines()[3].strip(), file=sys.stderr)
         return 2
     entries = images()
     with open(argv[1], "wb") as f:

@@ -48,19 +48,30 @@ char* text_from_utf16(const char16_t* units, std::size_t length) noexcept {
   // At most two bytes a unit; a surrogate pair gives two in all.
   char* text = numtext::allocate_text(2 * end + 1);
   std::size_t at = 0;
-  for (std::size_t i = 0; i < end; ++i) {
+  const std::size_t written = gbk_piece(units, end, at, text, 2 * end);
+  text[written] = '\0';
+  return text;
+}
+
+std::size_t gbk_piece(const char16_t* units, std::size_t length, std::size_t& at, char* out,
+                      std::size_t room) noexcept {
+  std::size_t written = 0;
+  while (at < length && units[at] != 0) {
     std::uint8_t bytes[2];
     std::size_t count;
-    if (is_surrogate(units[i])) {
-      if (is_high_surrogate(units[i]) && i + 1 < end && is_low_surrogate(units[i + 1])) ++i;
+    std::size_t width = 1;
+    if (is_surrogate(units[at])) {
+      if (is_high_surrogate(units[at]) && at + 1 < length && is_low_surrogate(units[at + 1]))
+        width = 2;
       count = pair(stand_in_lead, stand_in_trail, bytes);
     } else {
-      count = gbk_of(units[i], bytes);
+      count = gbk_of(units[at], bytes);
     }
-    for (std::size_t b = 0; b < count; ++b) text[at++] = static_cast<char>(bytes[b]);
+    if (written + count > room) break;
+    for (std::size_t b = 0; b < count; ++b) out[written++] = static_cast<char>(bytes[b]);
+    at += width;
   }
-  text[at] = '\0';
-  return text;
+  return written;
 }
 
 }  // namespace ui::web

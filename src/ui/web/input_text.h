@@ -42,4 +42,16 @@ std::size_t gbk_of(char16_t unit, std::uint8_t out[2]) noexcept;
 // would be empty.
 [[nodiscard]] char* text_from_utf16(const char16_t* units, std::size_t length) noexcept;
 
+// The same bytes a piece at a time, for texts read as they are converted: the GBK bytes of the
+// units from `at` on, whole characters only, into out until `room` (at least 2) bytes would be
+// passed, or the units end, or a U+0000 ends them; moves `at` past the units converted and
+// returns the bytes written. 0 means the text has ended. text_from_utf16 is one such piece.
+//
+//   std::size_t at = 0;
+//   gbk_piece(u"８天", 2, at, out, 3)   // 2: A3 B8, at == 1 (天 would not fit)
+//   gbk_piece(u"８天", 2, at, out, 3)   // 2: A1 F5, at == 2
+//   gbk_piece(u"８天", 2, at, out, 3)   // 0: the end
+std::size_t gbk_piece(const char16_t* units, std::size_t length, std::size_t& at, char* out,
+                      std::size_t room) noexcept;
+
 }  // namespace ui::web

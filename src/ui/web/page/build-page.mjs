@@ -1,10 +1,19 @@
 // Makes the self-contained page: the template with the styles, the script and the module
 // (gzip, then base64, in lines of 76 characters) inlined, and a Content-Security-Policy that
 // allows exactly that inline style and script (by their SHA-256) and WebAssembly, and nothing
-// to be fetched.
+// else but the page's own origin for its web-app files (the manifest, its icon, the service
+// worker) and for reading its robots.txt, which crawlers' tools fetch through the page's policy
+// (the page itself fetches nothing, and opened from disk it has no origin to fetch from).
+// Comments and indentation of the script and the styles are left out of the page.
+//
+// With --worker, it also writes the service worker (quenvar-sw.js) with the version of the files
+// it keeps: the SHA-256 of the page and of each file named by --keep (comma-separated), so that
+// a new build replaces what a browser has kept.
 //
 //   node build-page.mjs --module quenvar.wasm --template quenvar.html --style quenvar.css
 //                       --script quenvar.js --out build/.../quenvar.html
+//                       [--worker quenvar-sw.js --worker-out build/.../quenvar-sw.js
+//                        --keep build/.../quenvar.webmanifest,build/.../quenvar-192.png]
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
@@ -17,12 +26,31 @@ function options(argv) {
   }
   for (const name of ['module', 'template', 'style', 'script', 'out'])
     if (!out[name]) throw new Error(`--${name} is missing`);
+  if (Boolean(out.worker) !== Boolean(out['worker-out'])) throw new Error('--worker and --worker-out go together');
   return out;
 }
 
+// The script without its comment lines, trailing comments (two spaces and "// ") and
+// indentation. Lines stay lines, so no statement runs into the next; the script is written so
+// that none of its strings holds a line break or "  // ".
+function compactScript(text) {
+  return text.split('\n')
+    .map((line) => line.replace(/ {2,}\/\/ .*$/, '').trim())
+    .filter((line) => line !== '' && !line.startsWith('//'))
+    .join('\n');
+}
+
+// The styles without comments and indentation.
+function compactStyle(text) {
+  return text.replace(/\/\*[\s\S]*?\*\//g, '').split('\n')
+    .map((line) => line.trim())
+    .filter((line) => line !== '')
+    .join('\n');
+}
+
 const o = options(process.argv.slice(2));
-const style = readFileSync(o.style, 'utf8');
-const script = readFileSync(o.script, 'utf8');
+const style = compactStyle(readFileSync(o.style, 'utf8'));
+const script = compactScript(readFileSync(o.script, 'utf8'));
 if (script.includes('</script') || style.includes('</style')) throw new Error('closing tag inside');
 const packed = gzipSync(readFileSync(o.module), { level: 9 }).toString('base64');
 const lines = packed.match(/.{1,76}/g).join('\n');
@@ -31,6 +59,10 @@ const csp = [
   "default-src 'none'",
   `script-src ${hash(script)} 'wasm-unsafe-eval'`,
   `style-src ${hash(style)}`,
+  "img-src 'self'",
+  "manifest-src 'self'",
+  "worker-src 'self'",
+  "connect-src 'self'",
   "base-uri 'none'",
   "form-action 'none'",
 ].join('; ');
@@ -41,4 +73,11 @@ const page = readFileSync(o.template, 'utf8')
   .replace('@SCRIPT@', () => script);
 writeFileSync(o.out, page);
 console.log(`${o.out}: ${Buffer.byteLength(page)} bytes (module ${readFileSync(o.module).length} bytes, ` +
-            `${packed.length} in base64 after gzip)`);
+            `${packed.length} in base64 after gzip; script ${script.length}, styles ${style.length})`);
+
+if (o.worker) {
+  const version = createHash('sha256').update(page, 'utf8');
+  for (const file of (o.keep ?? '').split(',').filter(Boolean)) version.update(readFileSync(file));
+  const worker = readFileSync(o.worker, 'utf8').replace('@VERSION@', () => version.digest('hex').slice(0, 16));
+  writeFileSync(o['worker-out'], worker);
+}

@@ -1,13 +1,19 @@
-// Quenvar in the browser: the page's side of the web user-interface layer (src/ui/web/host.h).
+// Quenvar in the browser: the page's script, two faces around one WebAssembly module.
 //
-// The calculator itself is the WebAssembly module inlined in the page (gzip, base64): the same
-// form description, Calculate handler, conversions and rounding as the Windows program. This
-// script only gives the module what a window system would: it builds the controls that the
-// module describes, hands over what the edit boxes hold (UTF-16; the module makes GBK of it),
-// shows what the module writes (GBK, decoded here), passes clicks, presses and Tab on, and
-// opens the website address in a new tab. It sends nothing anywhere.
+// The module inlined in the page (gzip, base64) holds the same form description, Calculate
+// handler, conversions and rounding as the Windows program, and the figures of the calculator
+// face beside them. This script computes nothing: it gives the module what a window system
+// would for the window face (the page's side of the web user-interface layer, ui/web/host.h),
+// and for the calculator face it hands the module the fields' texts and places the texts that
+// come back. It sends nothing anywhere.
 'use strict';
 (() => {
+  // ---- The window face ----------------------------------------------------------------------
+  //
+  // The controls that the module describes built as elements; what the edit boxes hold handed
+  // over as UTF-16 (the module makes GBK of it); what the module writes shown (GBK, decoded
+  // here); clicks, presses and Tab passed on; the website address opened in a new tab.
+
   const KIND_EDIT_BOX = 1;
   const KIND_BUTTON = 2;
   const KIND_LABEL = 3;
@@ -270,12 +276,13 @@
 
   // The page going away for good ends the program (a page kept for the back button may return).
   window.addEventListener('pagehide', (event) => {
-    if (!event.persisted) call(() => exports && exports.quenvar_unload());
+    if (!event.persisted && windowStarted) call(() => exports.quenvar_unload());
   });
 
   // ---- The module ---------------------------------------------------------------------------
 
   function base64Bytes(text) {
+    if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text.replace(/\s+/g, ''));
     const binary = atob(text.replace(/\s+/g, ''));
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
@@ -298,9 +305,10 @@
     return (c ^ 0xffffffff) >>> 0;
   }
 
-  // gzip (RFC 1952 around RFC 1951) for browsers without DecompressionStream; the result is
-  // checked against the stored length and CRC-32.
-  function gunzipInline(data) {
+  // gzip (RFC 1952 around RFC 1951), the page's own: quicker to the first figure than a
+  // DecompressionStream, and in every browser. The result is checked against the stored length
+  // and CRC-32.
+  function gunzip(data) {
     if (data[0] !== 0x1f || data[1] !== 0x8b || data[2] !== 8) throw new Error('not gzip');
     const flags = data[3];
     let pos = 10;
@@ -464,24 +472,437 @@
     }
   }
 
-  async function gunzip(bytes) {
-    if (typeof DecompressionStream !== 'function') return gunzipInline(bytes);
-    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
-    return new Uint8Array(await new Response(stream).arrayBuffer());
+  // ---- The calculator face ------------------------------------------------------------------
+  //
+  // Three fields, the figures of calc/figures.h for them (through app/web_face.h) and the words
+  // around the figures, in Chinese or English. Every figure is a text the module writes; this
+  // script only places it. The fields live in the address's fragment (#a=10000&d=7&r=8).
+
+  const FIELDS = ['amount', 'days', 'rate'];
+  const PARAMS = ['a', 'd', 'r'];
+  const RECORD_FIELDS = 44;  // app::FaceRecord
+  const KIND = { number: 0, blank: 1, noNumber: 2, ignored: 3, long: 4, infinite: 5, vanishing: 6 };
+  const SHOWN_INFINITE = 1;
+  const SHOWN_NOT_A_NUMBER = 2;
+  const EXACT_TOO_MANY_DIGITS = 1;
+  const EXACT_EXPONENT = 2;
+  const LINK_MAX = 2000;     // the longest fragment put into the address
+  const SHOWN_IGNORED = 16;  // characters of ignored text quoted in a hint
+  const SETTLE = 600;        // ms after the last key before the address and the reader follow
+
+  const $ = (selector) => document.querySelector(selector);
+  const field = (name) => $(`[data-field="${name}"]`);
+  // No element's id is a fragment the page uses: the browser would scroll to it and take the
+  // focus from the window's first box.
+  const calculatorFace = document.getElementById('calculator-face');
+  const windowFace = document.getElementById('window-face');
+  const faceSwitch = document.getElementById('face-switch');
+  const languageButton = document.getElementById('language');
+  const copyButton = document.getElementById('copy-link');
+  const copyStatus = document.getElementById('copy-status');
+  const linkText = document.getElementById('link-text');
+  const announcer = document.getElementById('announce');
+  const boxes = FIELDS.map((name) => field(name));
+  const read = [null, null, null];  // the text of each field as the module last read it
+  let figures = null;
+  let language = 'zh';
+  let windowStarted = false;
+  let faceBroken = false;
+  let settleTimer = 0;
+  let announced = '';
+  let selecting = null;  // a field focused by a press, whose text the release must not unselect
+
+  const WORDS = {
+    zh: {
+      pageTitle: 'Quenvar 投资收益计算器', nav: '页面', other: 'English', otherLang: 'en',
+      toClassic: '经典窗口', toCalculator: '计算器',
+      title: '投资收益计算器',
+      lead: '按单利估算定期投资的收益：金额 × 年化利率 ÷ 365 × 天数。预估收益的每一位数字都与 Quenvar 桌面版相同。',
+      inputs: '输入', amount: '投资金额', days: '投资天数', rate: '年化利率',
+      yuan: '元', dayUnit: '天', perYear: '% 年化',
+      results: '结果', return: '预估收益', total: '本息合计', exact: '精确收益',
+      why: '为什么会不同？',
+      source: '预估收益是 Quenvar 窗口显示的数字；精确收益按分数精确计算，恰好半分时远离零进位，与银行的算法相同。',
+      terms: '常用期限', term: '期限', termReturn: '预估收益（元）', termRow: (d) => `${d} 天`,
+      share: '保存与分享',
+      shareText: '地址栏里的链接记着这三个输入：收藏它、发给别人，打开就是同一笔计算。',
+      copy: '复制链接', copied: '链接已复制。', copyFailed: '无法自动复制，请复制下面的链接。',
+      tooLong: '输入太长，链接里放不下。',
+      blank: '空着：按 0 计算。', noNumber: '不是数字：按 0 计算。',
+      ignored: (n, rest) => `读作 ${n}：后面的“${rest}”不算在内。`,
+      long: (n) => `有效数字超过 100 位：窗口读作 ${n}，无法精确计算。`,
+      infiniteRead: (n) => `太大：读作 ${n}，即无穷大。`, vanishing: '太小：读作 0。',
+      negativeAmount: '金额是负数。', negativeDays: '天数是负数。',
+      rateUsed: (r) => `窗口按 ${r} % 计算：利率的小数只取 13 位有效数字。`,
+      rateBack: (q, r) => `它的小数写成 ${q}，窗口读回来按 ${r} % 计算。`,
+      infinite: '超出范围：结果太大，窗口显示的是无穷大。',
+      notANumber: '不是数：无穷大乘以 0，窗口给不出数字。',
+      none: '无法计算',
+      exactDigits: (f) => `${f}的有效数字超过 100 位，无法精确计算。`,
+      exactExponent: (f) => `${f}的指数超出范围，无法精确计算。`,
+      exactLarge: '精确收益达到 10^300 以上，无法写出。',
+      more: (d) => `精确收益比窗口的数字多 ${d} 元。`,
+      less: (d) => `精确收益比窗口的数字少 ${d} 元。`,
+      noWindowNumber: (x) => `窗口给不出数字，精确收益是 ${x} 元。`,
+      announce: (r, t) => `预估收益 ${r} 元，本息合计 ${t} 元。`,
+      failed: (m) => `计算器无法运行：${m}`,
+    },
+    en: {
+      pageTitle: 'Quenvar investment return calculator', nav: 'Page', other: '中文', otherLang: 'zh-CN',
+      toClassic: 'Classic window', toCalculator: 'Calculator',
+      title: 'Investment return calculator',
+      lead: 'The return of a fixed-term investment at a simple annual rate: amount × rate ÷ 365 × days. Every digit of the estimated return is the one the Quenvar desktop program shows.',
+      inputs: 'Inputs', amount: 'Amount', days: 'Days', rate: 'Annual rate',
+      yuan: 'yuan', dayUnit: 'days', perYear: '% a year',
+      results: 'Results', return: 'Estimated return', total: 'Amount plus return', exact: 'Exact return',
+      why: 'Why do they differ?',
+      source: 'The estimated return is the figure the Quenvar window shows; the exact return is computed exactly as a fraction, an exact half cent going away from zero, as a bank computes it.',
+      terms: 'Usual terms', term: 'Term', termReturn: 'Estimated return (yuan)',
+      termRow: (d) => `${d} days`,
+      share: 'Keep and share',
+      shareText: 'The link in the address bar holds the three inputs: bookmark it or send it, and it opens the same calculation.',
+      copy: 'Copy link', copied: 'Link copied.', copyFailed: 'Could not copy it; copy the link below.',
+      tooLong: 'The inputs are too long for a link.',
+      blank: 'Empty: counted as 0.', noNumber: 'Not a number: counted as 0.',
+      ignored: (n, rest) => `Read as ${n}: the “${rest}” after it does not count.`,
+      long: (n) => `More than 100 significant digits: the window reads ${n}; no exact figure.`,
+      infiniteRead: (n) => `Too large: read as ${n}, infinity.`, vanishing: 'Too small: read as 0.',
+      negativeAmount: 'The amount is negative.', negativeDays: 'The number of days is negative.',
+      rateUsed: (r) => `The window computes with ${r} %: it keeps 13 significant digits of the rate's fraction.`,
+      rateBack: (q, r) => `Its fraction is written ${q}, which the window reads back as ${r} %.`,
+      infinite: 'Out of range: too large, the window shows infinity.',
+      notANumber: 'Not a number: infinity times 0 gives the window no figure.',
+      none: 'Not available',
+      exactDigits: (f) => `The ${f} has more than 100 significant digits: no exact figure.`,
+      exactExponent: (f) => `The ${f} has an exponent out of range: no exact figure.`,
+      exactLarge: 'The exact return is 10^300 or more: too large to write.',
+      more: (d) => `The exact return is ${d} yuan more than the window's.`,
+      less: (d) => `The exact return is ${d} yuan less than the window's.`,
+      noWindowNumber: (x) => `The window gives no figure; the exact return is ${x} yuan.`,
+      announce: (r, t) => `Estimated return ${r} yuan, amount plus return ${t} yuan.`,
+      failed: (m) => `The calculator cannot run: ${m}`,
+    },
+  };
+  const FIELD_NAMES = { zh: ['投资金额', '投资天数', '年化利率'], en: ['amount', 'number of days', 'rate'] };
+  const t = (key, ...args) => {
+    const w = WORDS[language][key];
+    return typeof w === 'function' ? w(...args) : w;
+  };
+
+  // The module reads a field's text only when it has changed since it last read it. A field's
+  // text is taken from the page once (a long one is costly to copy).
+  function readField(i) {
+    const text = boxes[i].value;
+    if (read[i] === text) return;
+    const n = text.length;
+    if (n > 0) {
+      const at = exports.quenvar_face_units(n);
+      if (at === 0) throw new Error(`no memory for ${n} characters`);
+      const units = new Uint16Array(memory.buffer, at, n);
+      for (let k = 0; k < n; ++k) units[k] = text.charCodeAt(k);
+    }
+    exports.quenvar_face_read(i, n);
+    read[i] = text;
+  }
+
+  // The figures after a change to the field `changed`, or to any of them.
+  function compute(changed = -1) {
+    if (faceBroken) return;
+    try {
+      FIELDS.forEach((_, i) => { if (changed < 0 || changed === i) readField(i); });
+      const f = new Int32Array(memory.buffer, exports.quenvar_face_figures(), RECORD_FIELDS);
+      const text = (k) => textAt(f[k], f[k + 1]);
+      figures = {
+        fields: FIELDS.map((_, i) => ({ kind: f[5 * i], negative: f[5 * i + 1] === 1,
+                                        ignoredFrom: f[5 * i + 2], readAs: text(5 * i + 3) })),
+        shown: f[15], result: text(16), fraction: text(18), exactStatus: f[20], exactField: f[21], exact: text(22),
+        same: f[24] === 1, totalStatus: f[25], total: text(26), differenceStatus: f[28],
+        difference: text(29), rateChanged: f[31] === 1, rateUsed: text(32),
+        terms: [0, 1, 2, 3, 4].map((k) => text(34 + 2 * k)),
+      };
+    } catch (error) {
+      faceFailed(error);
+      return;
+    }
+    render();
+  }
+
+  function faceFailed(error) {
+    faceBroken = true;
+    const box = document.createElement('p');
+    box.className = 'error';
+    box.setAttribute('role', 'alert');
+    box.textContent = t('failed', error && error.message ? error.message : String(error));
+    calculatorFace.querySelector('.results').prepend(box);
+  }
+
+  // What a field's hint says: how the window reads the text, where that is not as it looks.
+  function hintOf(i) {
+    const r = figures.fields[i];
+    const said = [];
+    if (r.kind === KIND.blank) said.push(t('blank'));
+    else if (r.kind === KIND.noNumber) said.push(t('noNumber'));
+    else if (r.kind === KIND.long) said.push(t('long', r.readAs));
+    else if (r.kind === KIND.infinite) said.push(t('infiniteRead', r.readAs));
+    else if (r.kind === KIND.vanishing) said.push(t('vanishing'));
+    else if (r.kind === KIND.ignored) {
+      let rest = read[i].slice(r.ignoredFrom, r.ignoredFrom + SHOWN_IGNORED + 1).trim();
+      if (rest.length > SHOWN_IGNORED) rest = `${rest.slice(0, SHOWN_IGNORED)}…`;
+      said.push(t('ignored', r.readAs, rest));
+    } else if (r.negative && i === 0) said.push(t('negativeAmount'));
+    else if (r.negative && i === 1) said.push(t('negativeDays'));
+    if (i === 2 && figures.rateChanged && r.kind === KIND.infinite) said.push(t('rateBack', figures.fraction, figures.rateUsed));
+    else if (i === 2 && figures.rateChanged && r.kind !== KIND.vanishing) said.push(t('rateUsed', figures.rateUsed));
+    return said.join(' ');
+  }
+
+  // Only what changes is written: an edit changes a few texts, and the rest stays untouched.
+  const setText = (el, text) => { if (el.textContent !== text) el.textContent = text; };
+  const setHidden = (el, hidden) => { if (el.hidden !== hidden) el.hidden = hidden; };
+
+  function put(name, text) {
+    const el = field(name);
+    setText(el, text);
+    setHidden(el, text === '');
+  }
+
+  function render() {
+    const f = figures;
+    FIELDS.forEach((name, i) => put(`read-${name}`, hintOf(i)));
+    const number = f.shown !== SHOWN_INFINITE && f.shown !== SHOWN_NOT_A_NUMBER;
+    setText(field('return'), f.result);
+    put('return-words', number ? '' : t(f.shown === SHOWN_INFINITE ? 'infinite' : 'notANumber'));
+    setText(field('total'), f.totalStatus === 0 ? f.total : t('none'));
+    let exact = f.exact;
+    if (f.exactStatus === EXACT_TOO_MANY_DIGITS) exact = t('exactDigits', FIELD_NAMES[language][f.exactField]);
+    else if (f.exactStatus === EXACT_EXPONENT) exact = t('exactExponent', FIELD_NAMES[language][f.exactField]);
+    else if (f.exactStatus !== 0) exact = t('exactLarge');
+    setText(field('exact'), exact);
+    for (const [name, shown] of [['return', number], ['total', f.totalStatus === 0], ['exact', f.exactStatus === 0]])
+      setHidden(field(name).nextElementSibling, !shown);  // the unit
+    let note = '';
+    if (!f.same && f.exactStatus === 0) {
+      if (!number) note = t('noWindowNumber', f.exact);
+      else if (f.difference.startsWith('-')) note = t('less', f.difference.slice(1));
+      else note = t('more', f.difference);
+    }
+    setText(field('note-text'), note);
+    setHidden(field('note'), note === '');
+    field('terms').querySelectorAll('tbody tr').forEach((row, k) => {
+      setText(row.cells[0], t('termRow', row.dataset.days));
+      setText(row.cells[1], f.terms[k]);
+    });
+  }
+
+  // What a screen reader is told once the typing has paused (or at once, on Enter).
+  function announce() {
+    if (!figures || faceBroken) return;
+    const f = figures;
+    let said = t('announce', f.result, f.totalStatus === 0 ? f.total : t('none'));
+    if (!field('note').hidden) said += ` ${field('note-text').textContent}`;
+    if (said === announced) return;
+    announced = said;
+    announcer.textContent = said;
+  }
+
+  // ---- The address: the fields in its fragment ------------------------------------------------
+
+  function fragmentOf(values) {
+    const params = new URLSearchParams();
+    PARAMS.forEach((key, i) => params.set(key, values[i]));
+    return `#${params}`;
+  }
+
+  const values = () => boxes.map((box) => box.value);
+
+  // The address of this calculation, or null when the texts are too long for a link.
+  function linkOf() {
+    const texts = values();
+    if (texts.some((text) => text.length > LINK_MAX)) return null;
+    const fragment = fragmentOf(texts);
+    if (fragment.length > LINK_MAX) return null;
+    return location.href.replace(/#.*$/, '') + fragment;
+  }
+
+  function followAddress() {
+    if (windowFace.hidden === false) return;
+    const link = linkOf();
+    const address = link ?? location.href.replace(/#.*$/, '');
+    if (address !== location.href) history.replaceState(history.state, '', address);
+  }
+
+  function settle() {
+    clearTimeout(settleTimer);
+    settleTimer = setTimeout(() => {
+      followAddress();
+      announce();
+    }, SETTLE);
+  }
+
+  // The face the address asks for; a fragment's texts only ever become the fields' values.
+  function applyAddress(first) {
+    if (location.hash === '#classic') {
+      showFace('window');
+      return;
+    }
+    const params = new URLSearchParams(location.hash.slice(1));
+    PARAMS.forEach((key, i) => {
+      const value = params.get(key);
+      if (value !== null) boxes[i].value = value;
+      else if (first) boxes[i].value = textAt(...startText(i));
+    });
+    showFace('calculator');
+    compute();
+  }
+
+  function startText(i) {
+    const f = new Uint32Array(memory.buffer, exports.quenvar_face_start(i), 2);
+    return [f[0], f[1]];
+  }
+
+  function showFace(name) {
+    const classic = name === 'window';
+    windowFace.hidden = !classic;
+    calculatorFace.hidden = classic;
+    faceSwitch.textContent = t(classic ? 'toCalculator' : 'toClassic');
+    faceSwitch.href = classic ? linkOf() ?? '#' : '#classic';
+    if (classic && !windowStarted) {
+      windowStarted = true;
+      call(() => exports.quenvar_main());
+    }
+  }
+
+  // ---- Languages ------------------------------------------------------------------------------
+
+  // The words in `lang`; the page as written is in Chinese, and what is already so is left as it
+  // is, so that the first language costs nothing when it is Chinese.
+  function setLanguage(lang) {
+    const set = (el, key, value) => { if (el[key] !== value) el[key] = value; };
+    language = lang;
+    set(document.documentElement, 'lang', lang === 'zh' ? 'zh-CN' : 'en');
+    set(document, 'title', t('pageTitle'));
+    for (const el of document.querySelectorAll('[data-t]')) set(el, 'textContent', t(el.dataset.t));
+    for (const el of document.querySelectorAll('[data-t-label]')) set(el, 'ariaLabel', t(el.dataset.tLabel));
+    set(languageButton, 'textContent', t('other'));
+    set(languageButton, 'lang', t('otherLang'));
+    set(faceSwitch, 'textContent', t(windowFace.hidden ? 'toClassic' : 'toCalculator'));
+    if (figures) render();
+    copyStatus.textContent = '';
+  }
+
+  function firstLanguage() {
+    try {
+      const kept = localStorage.getItem('quenvar-language');
+      if (kept === 'zh' || kept === 'en') return kept;
+    } catch {
+      // no storage: the browser's languages decide
+    }
+    const languages = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''];
+    return languages.some((l) => /^zh\b/i.test(l)) ? 'zh' : 'en';
+  }
+
+  languageButton.addEventListener('click', () => {
+    setLanguage(language === 'zh' ? 'en' : 'zh');
+    try {
+      localStorage.setItem('quenvar-language', language);
+    } catch {
+      // not kept: the choice holds for this page
+    }
+  });
+
+  // ---- The fields' keys -----------------------------------------------------------------------
+
+  // A field that takes the focus has its whole text selected, so that the first key typed
+  // replaces it; a press that focuses a field does not unselect it on release.
+  boxes.forEach((box) => {
+    box.addEventListener('focus', () => box.select());
+    box.addEventListener('mousedown', () => {
+      if (document.activeElement !== box) selecting = box;
+    });
+    box.addEventListener('mouseup', (event) => {
+      if (selecting !== box) return;
+      selecting = null;
+      event.preventDefault();
+      box.select();
+    });
+    box.addEventListener('input', () => {
+      compute(boxes.indexOf(box));
+      settle();
+    });
+    box.addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter' || event.isComposing) return;
+      event.preventDefault();
+      compute(boxes.indexOf(box));
+      clearTimeout(settleTimer);
+      followAddress();
+      announce();
+    });
+  });
+
+  copyButton.addEventListener('click', async () => {
+    const link = linkOf();
+    if (link === null) {
+      copyStatus.textContent = t('tooLong');
+      return;
+    }
+    followAddress();
+    try {
+      await navigator.clipboard.writeText(link);
+      linkText.hidden = true;
+      copyStatus.textContent = t('copied');
+    } catch {
+      linkText.value = link;
+      linkText.hidden = false;
+      linkText.select();
+      copyStatus.textContent = t('copyFailed');
+    }
+  });
+
+  window.addEventListener('hashchange', () => applyAddress(false));
+
+  // ---- Start ---------------------------------------------------------------------------------
+
+  // The module compiled at once on this thread, which brings the first figure sooner than a
+  // compile in the background; a browser that compiles only small modules so gets the other.
+  function instantiate(bytes) {
+    const imports = { quenvar: host };
+    try {
+      return new WebAssembly.Instance(new WebAssembly.Module(bytes), imports);
+    } catch (error) {
+      if (!(error instanceof RangeError)) throw error;
+      return WebAssembly.instantiate(bytes, imports).then((result) => result.instance);
+    }
   }
 
   async function start() {
     const packed = base64Bytes(document.getElementById('quenvar-module').textContent);
-    const { instance } = await WebAssembly.instantiate(await gunzip(packed), { quenvar: host });
+    const instance = await instantiate(gunzip(packed));
     exports = instance.exports;
     memory = exports.memory;
     call(() => exports._initialize());
-    call(() => exports.quenvar_main());
+    setLanguage(firstLanguage());
+    applyAddress(true);
     document.documentElement.dataset.quenvar = ended ? 'ended' : 'ready';
+    if (served && 'serviceWorker' in navigator)
+      navigator.serviceWorker.register('quenvar-sw.js').catch(() => {});
+  }
+
+  // Served over http(s), the page is a web app that keeps itself for use offline: its manifest
+  // and icon sit beside it (a page opened from disk has only itself, and asks for nothing).
+  const served = /^https?:$/.test(location.protocol);
+  if (served) {
+    for (const [rel, href] of [['manifest', 'quenvar.webmanifest'], ['icon', 'quenvar-192.png']]) {
+      const link = document.createElement('link');
+      link.rel = rel;
+      link.href = href;
+      document.head.append(link);
+    }
   }
 
   start().catch((error) => {
     document.documentElement.dataset.quenvar = 'failed';
-    if (!reported) showReport('错误', `运行时出错!\n\n${error && error.message ? error.message : error}`);
+    const message = error && error.message ? error.message : String(error);
+    if (!reported) showReport('错误', `运行时出错!\n\n${message}`);
+    if (!faceBroken) faceFailed(error);
   });
 })();
