@@ -1,6 +1,7 @@
-// The calculator's frame with the yardstick's two controls, shared by the start-up yardstick
-// (empty_window.cpp) and the probe (probe.cpp) so that both time exactly the same window:
-// a class with the program's class styles, cursor and button-face background; a top-level window
+// The calculator's frame with the yardstick's two controls, shared by the start-up yardsticks
+// (empty_window.cpp, plain_calculator.cpp) and the probe (probe.cpp) so that they time exactly
+// the same window: a class with the program's class styles, cursor and a button-face background
+// (or another one); a top-level window
 // of the program's styles (fixed caption frame, system menu, minimize box) and outer size
 // (227 x 255), centred on the screen; one EDIT and one BUTTON; and the message loop.
 //
@@ -27,14 +28,16 @@ inline LRESULT CALLBACK quit_on_destroy(HWND hwnd, UINT message, WPARAM wparam, 
   }
 }
 
-inline bool register_class(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) noexcept {
+inline bool register_class(
+    HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
+    HBRUSH background = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1))) noexcept {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = procedure;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  wc.hbrBackground = background;
   wc.lpszClassName = name;
   return RegisterClassExW(&wc) != 0;
 }

@@ -24,13 +24,13 @@
 
 #include <iterator>
 
+#include "frame_window.h"
+
 namespace plain {
 namespace {
 
 constexpr wchar_t window_class[] = L"WTWindow";
 constexpr wchar_t label_class[] = L"PlainTransLabel";
-constexpr int window_width = 227;
-constexpr int window_height = 255;
 
 HFONT gui_font() noexcept { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
@@ -135,18 +135,6 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
   }
 }
 
-bool register_class(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) noexcept {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = procedure;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-  wc.lpszClassName = name;
-  return RegisterClassExW(&wc) != 0;
-}
-
 void enter_program_folder() noexcept {
   wchar_t path[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -222,17 +210,18 @@ int run(HINSTANCE instance) noexcept {
   enter_program_folder();
   const bool ole = SUCCEEDED(OleInitialize(nullptr));
 
-  if (!register_class(instance, window_class, &window_proc) ||
-      !register_class(instance, label_class, &label_proc)) {
+  // No background brush: the window paints its own (WM_ERASEBKGND).
+  const auto no_brush = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  if (!startup_bench::register_class(instance, window_class, &window_proc, no_brush) ||
+      !startup_bench::register_class(instance, label_class, &label_proc, no_brush)) {
     return 1;
   }
+  const HWND hwnd = startup_bench::create_frame(instance, window_class);
+  if (hwnd == nullptr) return 1;
+  using startup_bench::window_height;
+  using startup_bench::window_width;
   const int left = (GetSystemMetrics(SM_CXSCREEN) - window_width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - window_height) / 2;
-  const HWND hwnd = CreateWindowExW(0, window_class, L"Quenvar",
-                                    WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                                    left, top, window_width, window_height, nullptr, nullptr,
-                                    instance, nullptr);
-  if (hwnd == nullptr) return 1;
   RECT outer{};  // exactly the outer size, whatever the system made of it
   GetWindowRect(hwnd, &outer);
   if (outer.right - outer.left != window_width || outer.bottom - outer.top != window_height) {
@@ -261,17 +250,12 @@ int run(HINSTANCE instance) noexcept {
   ShowWindow(hwnd, SW_SHOWNORMAL);
   UpdateWindow(hwnd);
 
-  MSG msg{};
-  BOOL got = 0;
-  while ((got = GetMessageW(&msg, nullptr, 0, 0)) != 0 && got != -1) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+  const int code = startup_bench::run_message_loop();
   DeleteObject(white_brush);
   if (big != nullptr) DestroyIcon(big);
   if (small != nullptr) DestroyIcon(small);
   if (ole) OleUninitialize();
-  return got == -1 ? 1 : static_cast<int>(msg.wParam);
+  return code;
 }
 
 }  // namespace
