@@ -6,16 +6,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# clang-format and shellcheck hold the tree's format and the scripts; sshd runs the companion's
+# test of GNU parallel over ssh.
 native=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev clang
-        libclang-rt-14-dev libfast-float-dev libfmt-dev python3 mawk parallel)
+        libclang-rt-14-dev libfast-float-dev libfmt-dev python3 mawk parallel clang-format
+        shellcheck openssh-server openssh-client)
 # The Windows build, Wine and its display; for the release set, wixl builds the MSI and msitools'
-# msiinfo and msiextract read it back.
+# msiinfo and msiextract read it back; osslsigncode and openssl sign it (and the tests' throw-away
+# certificate), and python3-jsonschema checks the manifests against their schemas.
 windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wqy-microhei fonts-wine imagemagick
-         locales unzip wixl msitools)
+         locales unzip wixl msitools osslsigncode openssl python3-jsonschema)
 # The page: clang for wasm32 with lld, wasi-libc and libc++; Node runs the module's tests and
-# Playwright; Debian's chromium is the browser (Playwright downloads none).
+# Playwright; Debian's chromium is the browser (Playwright downloads none), with WebKitGTK's
+# MiniBrowser (through WebKitWebDriver) and firefox-esr as the other two engines, under Xvfb.
 web=(clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
-     python3 nodejs chromium fonts-wqy-microhei)
+     python3 nodejs chromium fonts-wqy-microhei webkit2gtk-driver firefox-esr xvfb xauth)
 
 mode=${1:-all}
 want=("${native[@]}")
