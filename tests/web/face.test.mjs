@@ -265,7 +265,9 @@ test('the note: where the exact return differs, by how much and why', async () =
   assert.ok((await why.locator('.why[lang="zh-CN"]').innerText()).includes('163.84'));
   assert.equal(await why.locator('.why[lang="en"]').isVisible(), false);
   // Its examples open their own calculation.
+  // The link changes the fragment; the face follows on the hashchange event, a task of its own.
   await why.locator('.why[lang="zh-CN"] a').nth(2).click();
+  await page.waitForFunction(() => document.querySelector('[data-field="rate"]').value === '1.234499999999996');
   s = await shown(page);
   assert.deepEqual([s.rate, s.return, s.exact], ['1.234499999999996', '12.35', '12.34']);
   assert.equal(s.note, '精确收益比窗口的数字少 0.01 元。');
