@@ -117,9 +117,7 @@ done < <(cd src && find . \( -name '*.h' -o -name '*.cpp' -o -name '*.in' \) | s
 calc_sources=$(sed -n '/^add_library(quenvar_calc STATIC/,/)/p' src/calc/CMakeLists.txt)
 calc_links=$(sed -n 's/^target_link_libraries(quenvar_calc PUBLIC \(.*\))$/\1/p' src/calc/CMakeLists.txt)
 [ -n "$calc_sources" ] || fail "src/calc/CMakeLists.txt: no library quenvar_calc"
-for handler_file in calculate.cpp; do
-  [[ $calc_sources != *"$handler_file"* ]] || fail "quenvar_calc builds the handler's $handler_file"
-done
+[[ $calc_sources != *calculate.cpp* ]] || fail "quenvar_calc builds the handler's calculate.cpp"
 [ "$calc_links" = "Quenvar::arith Quenvar::numtext" ] ||
   fail "quenvar_calc links \"$calc_links\"; calc's numbers link Quenvar::arith Quenvar::numtext only"
 

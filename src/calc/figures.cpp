@@ -15,10 +15,8 @@ namespace {
 using numtext::ExactDecimal;
 using numtext::ExactStatus;
 
-// White space as the scan skips it: 09..0D and 20, the ideographic space folded to 20.
-constexpr bool is_space(unsigned char folded) noexcept {
-  return folded == ' ' || (folded >= 0x09 && folded <= 0x0D);
-}
+// White space as the scan skips it (numtext/scan.h).
+using numtext::is_space;
 
 // A number's text from its first byte to its last ("15.34", "8e+018"), as the window writes its
 // return and rate fraction; "1.#INF" and the like are not.

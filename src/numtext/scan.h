@@ -20,6 +20,14 @@
 
 namespace numtext {
 
+// The white space skipped before a number: bytes 09..0D and 20, read after folding (so the
+// ideographic space counts too).
+//
+//   is_space(' ') and is_space('\t') and is_space('\r')      !is_space('0'), !is_space(0)
+[[nodiscard]] constexpr bool is_space(unsigned char folded) noexcept {
+  return folded == ' ' || (folded >= 0x09 && folded <= 0x0D);
+}
+
 // Decimal exponents beyond this bound give ±inf or ±0 whatever the digits. N has at most 25
 // significant digits, so for X > 5200 the value N × 10^X is above 10^5200, past the largest
 // Significand80 (about 1.19 × 10^4932), and for X < -5200 it is below 10^-5175, under the
