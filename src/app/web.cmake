@@ -5,7 +5,7 @@ add_executable(quenvar_web web_main.cpp web_face.cpp)
 quenvar_program_code(quenvar_web)
 # The figures (web_face.cpp) compute with calc's numbers; the window face takes the form, its
 # Calculate handler and the website link over the web layer.
-target_link_libraries(quenvar_web PRIVATE Quenvar::calc Quenvar::form Quenvar::calc_handler
+target_link_libraries(quenvar_web PRIVATE Quenvar::form Quenvar::calc_handler Quenvar::calc
                       Quenvar::link Quenvar::ui_web Quenvar::numtext Quenvar::ui_web_heap)
 # A library for the page's script rather than a program: no main, the start routine exported
 # (quenvar_main), the static constructors run by _initialize; no debug sections in the module.
