@@ -17,6 +17,7 @@
 
 #include "bits.h"
 #include "full_width.h"
+#include "numtext/detail/digits.h"
 #include "numtext/scan.h"
 #include "numtext/to_number.h"
 
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(folded_length <= size);
   check(bits(numtext::to_number(std::string_view(folded.data(), folded_length))) == b);
 
-  if (size > 0 && data[0] >= '0' && data[0] <= '9') {
+  if (size > 0 && numtext::detail::is_digit(data[0])) {
     const std::string negated = "-" + owned;
     check(bits(numtext::to_number(std::string_view(negated))) == (b ^ 0x8000000000000000u));
   }
