@@ -20,11 +20,12 @@
 #include "form/calculator_form.h"
 #include "ui/headless/headless.h"
 #include "ui/layer.h"
+#include "numtext/detail/digits.h"
 #include "x87_reference.h"
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using numtext::detail::is_digit;
 
 // [-] then 1.#INF, 1.#IND, 1.#QNAN, a fixed form or an exponent form, at most 20 bytes, no
 // trailing zero after the point and no bare point.

@@ -10,13 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "numtext/detail/digits.h"
 #include "numtext/number_to_text.h"
 #include "numtext/text.h"
 #include "numtext/to_number.h"
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using numtext::detail::is_digit;
 
 // Fixed:    -? (0 | [1-9][0-9]*) (. [0-9]*[1-9])?        with X from -4 to 12
 // Exponent: -? [1-9] (. [0-9]*[1-9])? e [+-] [0-9]{3}    with X below -4 or 13 and above

@@ -16,6 +16,8 @@
 #include <string_view>
 
 #include "bits.h"
+#include "full_width.h"
+#include "numtext/detail/digits.h"
 #include "numtext/scan.h"
 #include "numtext/to_number.h"
 
@@ -47,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(folded_length <= size);
   check(bits(numtext::to_number(std::string_view(folded.data(), folded_length))) == b);
 
-  if (size > 0 && data[0] >= '0' && data[0] <= '9') {
+  if (size > 0 && numtext::detail::is_digit(data[0])) {
     const std::string negated = "-" + owned;
     check(bits(numtext::to_number(std::string_view(negated))) == (b ^ 0x8000000000000000u));
   }
@@ -56,18 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < size && data[i] != 0; ++i)
     single_bytes = single_bytes && data[i] < 0x80;
   if (single_bytes) {
-    std::string wide;
-    for (std::size_t i = 0; i < size && data[i] != 0; ++i) {
-      const auto c = static_cast<unsigned char>(data[i]);
-      if (c == ' ') {
-        wide += "\xA1\xA1";
-      } else if (c >= 0x21 && c <= 0x7E) {
-        wide += static_cast<char>(0xA3);
-        wide += static_cast<char>(c + 0x80);
-      } else {
-        wide += static_cast<char>(c);
-      }
-    }
+    const std::string wide = test_support::full_width(owned.c_str());  // up to a zero byte
     check(bits(numtext::to_number(std::string_view(wide))) == b);
   }
   return 0;

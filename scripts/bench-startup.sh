@@ -86,7 +86,7 @@ if ! quenvar_template_prefix "$prefix" .quenvar-startup-prefix "$work/prefix"; t
 fi
 
 # ---- a display and one wineserver for the whole run ------------------------------------------
-xvfb_pid= server_started=0
+xvfb_pid='' server_started=0
 cleanup() {
   if [ "$server_started" = 1 ]; then timeout 20 wineserver -k 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then

@@ -28,7 +28,7 @@
 # build/native/bench-runs/.
 set -euo pipefail
 
-runs=7 cpu= parallel=1 parallel_runs=5 startup=1 startup_runs=30
+runs=7 cpu='' parallel=1 parallel_runs=5 startup=1 startup_runs=30
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
@@ -166,7 +166,7 @@ bench_names() {  # the medians' row names, without "_median"
 }
 
 # ---- start-up ----------------------------------------------------------------------------------
-startup_q= startup_plain= startup_y=
+startup_q='' startup_plain='' startup_y=''
 if [ "$startup" = 1 ]; then
   echo "bench.sh: scripts/bench-startup.sh --runs $startup_runs (under Wine, not pinned)"
   if "$root/scripts/bench-startup.sh" --runs "$startup_runs" > "$work/startup.log" 2>&1; then

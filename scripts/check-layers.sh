@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Checks the include rules between the modules of src/ (one folder each; ui/core, ui/headless,
-# ui/win32 and ui/web count apart from the layer's interface in ui/). The table below is the
+# ui/win32 and ui/web count apart from the layer's interface in ui/, and calc/handler, the
+# Calculate handler and its fields in src/calc/ (calculate.h, calculate.cpp,
+# calculator_fields.h), apart from calc's numbers, the rest of src/calc/). The table below is the
 # rule, bottom first: each module may include its own files and those of the modules listed
 # after its "|", nothing else, and each of those must stand above it in the table, so no two
 # modules include each other ("*": any module below). Besides: a module's detail/ folder
-# (numtext/detail/, calc/detail/) is its own (the tests, benchmarks and fuzz targets may look
-# inside), and only ui/win32, cli and app include the Windows headers.
+# (numtext/detail/, calc/detail/) is its own, shared by the modules of its folder (calc and
+# calc/handler; the tests, benchmarks and fuzz targets may look inside), and only ui/win32, cli
+# and app include the Windows headers. Each module is a library of its own (Quenvar::calc,
+# Quenvar::calc_handler, ...; CMakeLists.txt), which links only the modules it may include.
 #
 #   scripts/check-layers.sh             checks src/ and that README.md's picture is the table's
 #   scripts/check-layers.sh --picture   prints the picture of the table (README.md, "Layout")
@@ -19,13 +23,14 @@ arith        |
 numtext      | arith
 ui           |
 ui/core      | ui numtext
-calc         | arith numtext ui
+calc         | arith numtext
+calc/handler | calc numtext ui
 link         | ui
-form         | ui calc link
+form         | ui calc/handler link
 ui/headless  | ui ui/core numtext
 ui/win32     | ui ui/core numtext
 ui/web       | ui ui/core numtext
-cli          | numtext ui ui/headless calc form
+cli          | numtext ui ui/headless calc calc/handler form
 app          | *
 '
 
@@ -69,6 +74,7 @@ module_of() {
     ui/headless/*) echo ui/headless ;;
     ui/win32/*) echo ui/win32 ;;
     ui/web/*) echo ui/web ;;
+    calc/calculate.h | calc/calculate.cpp | calc/calculator_fields.h) echo calc/handler ;;
     *) echo "${1%%/*}" ;;
   esac
 }
@@ -96,7 +102,7 @@ while IFS= read -r file; do
     if [ "$target" != "$module" ] && ! [[ " ${allowed[$module]} " == *" $target "* ]]; then
       fail "$file includes $include: $module may not include $target"
     fi
-    if [[ $include == */detail/* && $target != "$module" ]]; then
+    if [[ $include == */detail/* && ${include%%/detail/*} != "${file%%/*}" ]]; then
       fail "$file includes $include, which is $target's own"
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "src/$file")
@@ -105,6 +111,15 @@ while IFS= read -r file; do
     fail "$file includes a Windows header: only $windows_allowed may"
   fi
 done < <(cd src && find . \( -name '*.h' -o -name '*.cpp' -o -name '*.in' \) | sed 's|^\./||' | sort)
+
+# calc's numbers are a library of their own: the target quenvar_calc builds no file of the
+# handler and links arith and numtext alone.
+calc_sources=$(sed -n '/^add_library(quenvar_calc STATIC/,/)/p' src/calc/CMakeLists.txt)
+calc_links=$(sed -n 's/^target_link_libraries(quenvar_calc PUBLIC \(.*\))$/\1/p' src/calc/CMakeLists.txt)
+[ -n "$calc_sources" ] || fail "src/calc/CMakeLists.txt: no library quenvar_calc"
+[[ $calc_sources != *calculate.cpp* ]] || fail "quenvar_calc builds the handler's calculate.cpp"
+[ "$calc_links" = "Quenvar::arith Quenvar::numtext" ] ||
+  fail "quenvar_calc links \"$calc_links\"; calc's numbers link Quenvar::arith Quenvar::numtext only"
 
 # README.md draws the table: the indented block after the marker line must be its picture.
 marker='<!-- scripts/check-layers.sh --picture -->'

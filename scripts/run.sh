@@ -20,12 +20,10 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 if [ "${1:-}" = --web ]; then
-  scripts/setup.sh web
-  build=${QUENVAR_WEB_BUILD_DIR:-build/web}
-  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-wasm32.cmake" \
-    -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-  cmake --build "$build" --target quenvar_page >/dev/null
-  page=$root/$build/src/app/quenvar.html
+  # shellcheck source=scripts/lib/web-build.sh
+  . scripts/lib/web-build.sh
+  build_page
+  page=$root/$page_folder/quenvar.html
   if [ -n "${DISPLAY:-}" ]; then
     echo "Opening $page"
     if command -v xdg-open >/dev/null 2>&1; then
@@ -36,7 +34,7 @@ if [ "${1:-}" = --web ]; then
     [ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
     exec chromium "${sandbox[@]}" "$page"
   fi
-  echo "No display: loading $build/src/app/quenvar.html in headless chromium."
+  echo "No display: loading $page_folder/quenvar.html in headless chromium."
   exec node scripts/lib/show-page.mjs "$page" build/run/quenvar-web.png
 fi
 

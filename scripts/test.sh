@@ -10,7 +10,9 @@
 #     upgraded, refused as a downgrade and uninstalled under Wine in a fresh prefix;
 #   - reproducibility: two clean builds from separate clones give identical programs and
 #     release sets;
-#   - a short bounded run of each fuzz target.
+#   - a short bounded run of each fuzz target from its seeds (fuzz/corpus/);
+#   - the habits: every C++ file formatted by .clang-format (scripts/check-format.sh) and every
+#     shell script shellcheck-clean at warning level (scripts/check-scripts.sh).
 # Build folders go under build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +21,13 @@ jobs=$(nproc)
 export QUENVAR_JOBS=$jobs
 
 scripts/setup.sh
+
+echo "== the habits: formatting and shell scripts"
+# Both run first and both run: a failure is reported after the other check has spoken.
+habits=0
+scripts/check-format.sh || habits=1
+scripts/check-scripts.sh || habits=1
+[ $habits -eq 0 ] || { echo "test.sh: the formatting or the shell scripts' check failed" >&2; exit 1; }
 
 for type in Release Debug; do
   dir=build/native

@@ -24,7 +24,7 @@
 # machine. The exit code is the command's.
 set -uo pipefail
 
-work= name= locale= driver= program= exec_mode=0 host_mode=0
+work='' name='' locale='' driver='' program='' exec_mode=0 host_mode=0
 while [ $# -gt 0 ]; do
   case $1 in
     --work) work=$2; shift 2 ;;

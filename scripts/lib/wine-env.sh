@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shell functions shared by the scripts that run Windows programs under Wine (scripts/run.sh,
 # scripts/bench-startup.sh, and scripts/lib/run-private.sh for the tests). Sourced, never run:
 #
@@ -92,5 +93,6 @@ quenvar_start_xvfb() {
     sleep 0.05
   done
   [ -s "$file" ] || return 1
+  # shellcheck disable=SC2034  # read by the scripts that source this file
   quenvar_display=:$(head -n1 "$file")
 }

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr std::string_view program_name = "quenvar-calc";
+using cli::program_name;
 
 constexpr std::string_view usage_text =
     R"(NAME

@@ -3,8 +3,10 @@
 # quenvar.html. WebAssembly build only.
 add_executable(quenvar_web web_main.cpp web_face.cpp)
 quenvar_program_code(quenvar_web)
-target_link_libraries(quenvar_web PRIVATE quenvar_form quenvar_calc quenvar_link quenvar_ui_web
-                      quenvar_numtext quenvar_ui_web_heap)
+# The figures (web_face.cpp) compute with calc's numbers; the window face takes the form, its
+# Calculate handler and the website link over the web layer.
+target_link_libraries(quenvar_web PRIVATE Quenvar::form Quenvar::calc_handler Quenvar::calc
+                      Quenvar::link Quenvar::ui_web Quenvar::numtext Quenvar::ui_web_heap)
 # A library for the page's script rather than a program: no main, the start routine exported
 # (quenvar_main), the static constructors run by _initialize; no debug sections in the module.
 target_link_options(quenvar_web PRIVATE -mexec-model=reactor -Wl,--strip-all -Wl,--gc-sections)

@@ -84,7 +84,7 @@ __attribute__((export_name("quenvar_face_read"))) void quenvar_face_read(std::in
   // Where the ignored text begins, in units: as many as give the number's bytes.
   std::int32_t ignored_from = -1;
   const calc::Reading reading = in.reading();
-  if (reading.kind == calc::Reading::Kind::ignored_text) {
+  if (reading.kind == calc::Reading::Outcome::ignored_text) {
     std::size_t unit = 0;
     std::uint64_t bytes = 0;
     while (bytes < reading.number_end) {

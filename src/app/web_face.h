@@ -13,11 +13,13 @@
 // A field keeps the text read last, so after an edit only that field is read again.
 #include <cstdint>
 
+#include "calc/figures.h"
+
 namespace app {
 
 // How the window reads one field; every field 32 bits wide, as the page reads it (Int32Array).
 struct FaceField {
-  std::int32_t kind;          // calc::Reading::Kind
+  std::int32_t kind;          // calc::Reading::Outcome
   std::int32_t negative;      // 1 when what is read is below zero
   std::int32_t ignored_from;  // the unit where ignored text begins; -1 unless kind ignored_text
   std::uint32_t read_as, read_as_length;  // the window's Text of the Number read
@@ -42,7 +44,7 @@ struct FaceRecord {
   FaceText difference;  // exact less the window's
   std::int32_t rate_changed;
   FaceText rate_used;  // the rate in percent the window computes with
-  FaceText terms[5];   // the window's return for 7, 30, 90, 180 and 365 days
+  FaceText terms[calc::term_count];  // the window's return for calc::term_days: 7 ... 365 days
 };
 static_assert(sizeof(FaceRecord) == 44 * 4, "the page reads 44 fields of 32 bits");
 

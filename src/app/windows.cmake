@@ -6,6 +6,7 @@ add_executable(Quenvar WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 quenvar_program_code(Quenvar)
 # The layer comes after the form, the Calculate handler and the website link, which call it; the
 # resources bring the icon group "DEFAULT_ICON" and the manifest.
-target_link_libraries(Quenvar PRIVATE quenvar_form quenvar_calc quenvar_link quenvar_ui_win32
-                                      quenvar_numtext quenvar_resources)
+target_link_libraries(Quenvar PRIVATE Quenvar::form Quenvar::calc_handler Quenvar::calc
+                                      Quenvar::link Quenvar::ui_win32 Quenvar::numtext
+                                      Quenvar::resources)
 target_link_options(Quenvar PRIVATE $<$<NOT:$<CONFIG:Debug>>:-s>)

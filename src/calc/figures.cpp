@@ -15,10 +15,8 @@ namespace {
 using numtext::ExactDecimal;
 using numtext::ExactStatus;
 
-// White space as the scan skips it: 09..0D and 20, the ideographic space folded to 20.
-constexpr bool is_space(unsigned char folded) noexcept {
-  return folded == ' ' || (folded >= 0x09 && folded <= 0x0D);
-}
+// White space as the scan skips it (numtext/scan.h).
+using numtext::is_space;
 
 // A number's text from its first byte to its last ("15.34", "8e+018"), as the window writes its
 // return and rate fraction; "1.#INF" and the like are not.
@@ -192,20 +190,20 @@ Reading Input::reading() const noexcept {
   const double value = numtext::to_number(number_.short_text().view());
   r.read_as_length = numtext::format_number(value, r.read_as);
   r.negative = value < 0;
-  using Kind = Reading::Kind;
+  using Outcome = Reading::Outcome;
   if (!exact.has_digits) {
-    r.kind = visible_end_ == 0 ? Kind::blank : Kind::no_number;
+    r.kind = visible_end_ == 0 ? Outcome::blank : Outcome::no_number;
   } else if (exact.status == ExactStatus::too_many_digits) {
-    r.kind = Kind::long_number;
+    r.kind = Outcome::long_number;
   } else if (visible_end_ > exact.end) {
-    r.kind = Kind::ignored_text;
+    r.kind = Outcome::ignored_text;
     r.number_end = exact.end;
   } else if (std::isinf(value)) {
-    r.kind = Kind::infinite;
+    r.kind = Outcome::infinite;
   } else if (value == 0 && exact.count != 0) {
-    r.kind = Kind::vanishing;
+    r.kind = Outcome::vanishing;
   } else {
-    r.kind = Kind::number;
+    r.kind = Outcome::number;
   }
   return r;
 }

@@ -33,7 +33,7 @@ namespace calc {
 
 // How the window reads one field's text.
 struct Reading {
-  enum class Kind : std::uint8_t {
+  enum class Outcome : std::uint8_t {
     number,        // a number, white space around it at most: read as written
     blank,         // empty or white space only: read as 0
     no_number,     // no number at its start ("abc", "-", "."): read as 0
@@ -42,7 +42,7 @@ struct Reading {
     infinite,      // beyond the range of a Number ("1e400"): read as an infinity
     vanishing,     // not zero, yet below the range of a Number ("1e-400"): read as 0
   };
-  Kind kind = Kind::blank;
+  Outcome kind = Outcome::blank;
   bool negative = false;         // what the window reads is below zero
   std::uint64_t number_end = 0;  // ignored_text: the bytes up to the end of the number
   std::size_t read_as_length = 0;

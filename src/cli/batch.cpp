@@ -23,8 +23,6 @@
 namespace cli {
 namespace {
 
-constexpr std::string_view program_name = "quenvar-calc";
-
 std::string_view conversion_message(Conversion result, bool to_gbk) noexcept {
   switch (result) {
     case Conversion::ok:
@@ -175,7 +173,6 @@ struct PlainFields {
 // by carry-free arithmetic (each byte's low seven bits plus 0x7F stay within the byte), so that
 // the tabs' places, which differ from line to line, cost no branch each.
 constexpr std::uint64_t byte_ones = 0x0101010101010101u;
-constexpr std::uint64_t high_bits = 0x8080808080808080u;
 constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7Fu;
 constexpr std::uint64_t zero_bytes(std::uint64_t w) noexcept {  // the high bit of each 0 byte
   return ~(((w & low_bits) + low_bits) | w) & high_bits;

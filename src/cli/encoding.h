@@ -38,6 +38,9 @@
 
 namespace cli {
 
+// The high bit of each byte of a word of eight: a byte at or above 0x80 (not ASCII) has its bit.
+inline constexpr std::uint64_t high_bits = 0x8080808080808080u;
+
 enum class Conversion {
   ok,
   invalid_input,  // the bytes are not well-formed in the source encoding
@@ -53,7 +56,6 @@ enum class Conversion {
 // bytes at a time. UTF-8 and GBK agree on ASCII, so such bytes need no conversion either way:
 // ascii_length("12.5\xA3\xB1") is 4.
 [[nodiscard]] inline std::size_t ascii_length(std::string_view bytes) noexcept {
-  constexpr std::uint64_t high_bits = 0x8080808080808080u;
   const char* const begin = bytes.data();
   const char* const end = begin + bytes.size();
   const char* p = begin;

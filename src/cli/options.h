@@ -19,8 +19,12 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace cli {
+
+// The name the companion gives itself in its messages, usage and version.
+inline constexpr std::string_view program_name = "quenvar-calc";
 
 enum class Mode { calculate, to_number, to_text, round, exact };
 

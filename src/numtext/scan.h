@@ -20,11 +20,27 @@
 
 namespace numtext {
 
-// Decimal exponents beyond this bound give ±inf or ±0 whatever the digits. N has at most 25
-// significant digits, so for X > 5200 the value N × 10^X is above 10^5200, past the largest
-// Significand80 (about 1.19 × 10^4932), and for X < -5200 it is below 10^-5175, under the
-// smallest non-zero one (about 3.4 × 10^-4932). The scans hold a written exponent at
-// exponent_held once it passes the bound, and the power tables need reach no further.
+// The white space skipped before a number: bytes 09..0D and 20, read after folding (so the
+// ideographic space counts too).
+//
+//   is_space(' ') and is_space('\t') and is_space('\r')      !is_space('0'), !is_space(0)
+[[nodiscard]] constexpr bool is_space(unsigned char folded) noexcept {
+  return folded == ' ' || (folded >= 0x09 && folded <= 0x0D);
+}
+
+// The bound on decimal exponents. A pair's X beyond it gives ±inf or ±0 whatever N: N has at
+// most 25 significant digits, so for X > 5200 the value N × 10^X is above 10^5200, past the
+// largest Significand80 (about 1.19 × 10^4932), and for X < -5200 it is below 10^-5175, under
+// the smallest non-zero one (about 3.4 × 10^-4932); the power tables need reach no further.
+//
+// A written exponent past the bound is held at ±exponent_held and is then added to the digits'
+// own exponent like any other (the digits before the point raise X, the zeros after it lower
+// it). So a held exponent alone does not decide the result; the sum does:
+//
+//   "1e5202", "1e99999"                          X = 5201: 1.#INF
+//   "1" and 10,000 zeros, then "e-10000"         X = 10000 - 5201 = 4799: 1.#INF, not 0
+//   "0." and 5,200 zeros, then "1e5202"          X = -5201 + 5201 = 0: 1, not 1.#INF
+//   "0." and 5,199 zeros, then "1e5202"          X = -5200 + 5201 = 1: 10
 inline constexpr std::int32_t exponent_bound = 5200;
 inline constexpr std::int32_t exponent_held = exponent_bound + 1;
 

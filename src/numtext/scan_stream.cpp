@@ -3,23 +3,18 @@
 #include <charconv>
 #include <cstring>
 
+#include "numtext/detail/digits.h"
+
 namespace numtext {
 namespace {
 
+using detail::is_digit;
+using detail::is_space;
 using scan_stream_detail::Place;
 using scan_stream_detail::Reader;
 
-constexpr bool is_digit(unsigned char b) noexcept { return b - unsigned{'0'} < 10u; }
-
-// Whether the eight bytes at p are all ASCII digits: each byte's high nibble is 3, and stays 3
-// when 6 is added to the byte (which carries into it from ':' to '?').
-inline bool eight_digits(const char* p) noexcept {
-  std::uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  return ((w & 0xF0F0F0F0F0F0F0F0u) | (((w + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) ==
-         0x3333333333333333u;
-}
-constexpr bool is_space(unsigned char b) noexcept { return b == ' ' || (b >= 0x09 && b <= 0x0D); }
+// Whether the eight bytes at p are all ASCII digits (detail::all_digits).
+inline bool eight_digits(const char* p) noexcept { return detail::all_digits(detail::load8(p)); }
 constexpr bool is_exponent_letter(unsigned char b) noexcept {
   return b == 'E' || b == 'e' || b == 'D' || b == 'd';
 }

@@ -10,7 +10,8 @@
 
 namespace ui {
 
-// Prepares the layer for the process: the text heap, the current directory, OLE.
+// Prepares the layer for the process; every layer makes the text heap's exhaustion its memory
+// failure, and each may do more (the Win32 layer: the program's folder made current, OLE).
 void init_ui_layer();
 
 // Appends a routine to the exit list unless it stands there already. The list runs once, in

@@ -18,7 +18,7 @@ namespace {
 using calc::Cents;
 using calc::Figures;
 using calc::Reading;
-using Kind = calc::Reading::Kind;
+using Outcome = calc::Reading::Outcome;
 
 std::string cents_of(const Cents& c) {
   switch (c.status) {
@@ -111,7 +111,7 @@ TEST(Figures, WhatTheReturnIs) {
 TEST(Figures, TooManyDigitsForTheExactFigures) {
   const std::string amount(101, '1');
   const Figures f = calc::figures(amount, "7", "8");
-  EXPECT_EQ(f.amount.kind, Kind::long_number);
+  EXPECT_EQ(f.amount.kind, Outcome::long_number);
   EXPECT_EQ(f.window.result_view(), "1.704718417047e+097");
   EXPECT_EQ(f.exact.status, calc::ExactReturn::Status::too_many_digits);
   EXPECT_EQ(f.exact.field, calc::ExactField::amount);
@@ -122,7 +122,7 @@ TEST(Figures, TooManyDigitsForTheExactFigures) {
 
 struct ReadingCase {
   const char* text;
-  Kind kind;
+  Outcome kind;
   const char* read_as;
   bool negative;
   std::uint64_t number_end;  // for ignored_text
@@ -130,50 +130,50 @@ struct ReadingCase {
 
 TEST(Figures, HowTheWindowReadsAText) {
   const ReadingCase cases[] = {
-      {"10000", Kind::number, "10000", false, 0},
-      {" 8 ", Kind::number, "8", false, 0},
-      {"　８\t", Kind::number, "8", false, 0},
-      {"１００００", Kind::number, "10000", false, 0},
-      {"0.1234567890123456789", Kind::number, "0.1234567890123", false, 0},
-      {"-10000", Kind::number, "-10000", true, 0},
-      {"-0", Kind::number, "0", false, 0},
-      {"+.5e4", Kind::number, "5000", false, 0},
-      {"", Kind::blank, "0", false, 0},
-      {"   ", Kind::blank, "0", false, 0},
-      {"　", Kind::blank, "0", false, 0},
-      {"abc", Kind::no_number, "0", false, 0},
-      {"-", Kind::no_number, "0", false, 0},
-      {".", Kind::no_number, "0", false, 0},
-      {"约8", Kind::no_number, "0", false, 0},
-      {"10,000", Kind::ignored_text, "10", false, 2},
-      {"1万", Kind::ignored_text, "1", false, 1},
-      {"8%", Kind::ignored_text, "8", false, 1},
-      {"８％", Kind::ignored_text, "8", false, 2},
-      {"  10000元", Kind::ignored_text, "10000", false, 7},
-      {"-10,000", Kind::ignored_text, "-10", true, 3},
-      {"1e", Kind::ignored_text, "1", false, 1},
-      {"1.2.3", Kind::ignored_text, "1.2", false, 3},
-      {"1e400", Kind::infinite, "1.#INF", false, 0},
-      {"-1e400", Kind::infinite, "-1.#INF", true, 0},
-      {"1e99999999999999999", Kind::infinite, "1.#INF", false, 0},
-      {"1e-400", Kind::vanishing, "0", false, 0},
-      {"-1e-99999999999999999", Kind::vanishing, "0", false, 0},
-      {"0e999999999999999999", Kind::number, "0", false, 0},
+      {"10000", Outcome::number, "10000", false, 0},
+      {" 8 ", Outcome::number, "8", false, 0},
+      {"　８\t", Outcome::number, "8", false, 0},
+      {"１００００", Outcome::number, "10000", false, 0},
+      {"0.1234567890123456789", Outcome::number, "0.1234567890123", false, 0},
+      {"-10000", Outcome::number, "-10000", true, 0},
+      {"-0", Outcome::number, "0", false, 0},
+      {"+.5e4", Outcome::number, "5000", false, 0},
+      {"", Outcome::blank, "0", false, 0},
+      {"   ", Outcome::blank, "0", false, 0},
+      {"　", Outcome::blank, "0", false, 0},
+      {"abc", Outcome::no_number, "0", false, 0},
+      {"-", Outcome::no_number, "0", false, 0},
+      {".", Outcome::no_number, "0", false, 0},
+      {"约8", Outcome::no_number, "0", false, 0},
+      {"10,000", Outcome::ignored_text, "10", false, 2},
+      {"1万", Outcome::ignored_text, "1", false, 1},
+      {"8%", Outcome::ignored_text, "8", false, 1},
+      {"８％", Outcome::ignored_text, "8", false, 2},
+      {"  10000元", Outcome::ignored_text, "10000", false, 7},
+      {"-10,000", Outcome::ignored_text, "-10", true, 3},
+      {"1e", Outcome::ignored_text, "1", false, 1},
+      {"1.2.3", Outcome::ignored_text, "1.2", false, 3},
+      {"1e400", Outcome::infinite, "1.#INF", false, 0},
+      {"-1e400", Outcome::infinite, "-1.#INF", true, 0},
+      {"1e99999999999999999", Outcome::infinite, "1.#INF", false, 0},
+      {"1e-400", Outcome::vanishing, "0", false, 0},
+      {"-1e-99999999999999999", Outcome::vanishing, "0", false, 0},
+      {"0e999999999999999999", Outcome::number, "0", false, 0},
   };
   for (const ReadingCase& c : cases) {
     const Reading r = calc::input_of(c.text).reading();
     EXPECT_EQ(r.kind, c.kind) << c.text;
     EXPECT_EQ(r.read_as_view(), c.read_as) << c.text;
     EXPECT_EQ(r.negative, c.negative) << c.text;
-    if (c.kind == Kind::ignored_text) {
+    if (c.kind == Outcome::ignored_text) {
       EXPECT_EQ(r.number_end, c.number_end) << c.text;
     }
   }
   // A zero byte ends the text: what follows it is not there.
   const Reading zero = calc::input_of(std::string_view("8\0abc", 5)).reading();
-  EXPECT_EQ(zero.kind, Kind::number);
+  EXPECT_EQ(zero.kind, Outcome::number);
   EXPECT_EQ(zero.read_as_view(), "8");
-  EXPECT_EQ(calc::input_of(std::string(101, '9')).reading().kind, Kind::long_number);
+  EXPECT_EQ(calc::input_of(std::string(101, '9')).reading().kind, Outcome::long_number);
 }
 
 struct RateCase {
@@ -354,7 +354,7 @@ TEST(Figures, LongTextsGiveTheFiguresOfTheirNumbers) {
   }
   // Where the ignored text begins counts every byte before it.
   const Reading r = calc::input_of(spaces + "8%").reading();
-  EXPECT_EQ(r.kind, Kind::ignored_text);
+  EXPECT_EQ(r.kind, Outcome::ignored_text);
   EXPECT_EQ(r.number_end, spaces.size() + 1);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bits.h"
+#include "full_width.h"
 #include "numtext/detail/conversion.h"
 #include "numtext/detail/significand80.h"
 #include "numtext/scan.h"
@@ -205,23 +206,9 @@ TEST(ToNumber, NearTheEdgesOfTheRange) {
   for (const auto& c : cases) EXPECT_EQ(bits(numtext::to_number(c.text)), c.expected) << c.text;
 }
 
-// The same characters in full-width forms make the scan go through the folding table from the
-// first byte, so the two scans meet on every text of single bytes.
-std::string full_width(std::string_view text) {
-  std::string wide;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == ' ') {
-      wide += "\xA1\xA1";
-    } else if (c >= 0x21 && c <= 0x7E) {
-      wide += static_cast<char>(0xA3);
-      wide += static_cast<char>(c + 0x80);
-    } else {
-      wide += ch;
-    }
-  }
-  return wide;
-}
+// The same characters in full-width forms (full_width.h) make the scan go through the folding
+// table from the first byte, so the two scans meet on every text of single bytes.
+using test_support::full_width;
 
 TEST(ScanNumber, SingleByteScanAgreesWithTheFoldingScan) {
   const char* const texts[] = {

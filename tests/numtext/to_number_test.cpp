@@ -131,6 +131,36 @@ TEST(ToNumber, TextsGiveTheirNumbers) {
   }
 }
 
+// A written exponent past the bound is held at ±5201 and then added to the digits' own
+// exponent, so long mantissas bring the sum back into range (numtext/scan.h): what counts is
+// X, not the exponent as written.
+TEST(ToNumber, HeldExponentIsAddedToTheDigitsOwn) {
+  const std::string zeros_10000(10000, '0');
+  const std::string zeros_5200(5200, '0');
+  const std::string zeros_5199(5199, '0');
+  const std::string zeros_5300(5300, '0');
+  const struct {
+    std::string text;
+    std::int64_t x;  // the scan's X; N is 1 in every case
+    std::uint64_t expected;
+  } cases[] = {
+      {"1" + zeros_10000 + "e-10000", 10000 - 5201, kPlusInf},
+      {"0." + zeros_5200 + "1e5202", 0, 0x3FF0000000000000},    // 1
+      {"0." + zeros_5199 + "1e5202", 1, 0x4024000000000000},    // 10
+      {"-0." + zeros_5200 + "1e99999", 0, 0xBFF0000000000000},  // -1
+      {"1" + zeros_5300 + "e-99999", 99, bits(numtext::to_number("1e99"))},
+      {"1e5202", 5201, kPlusInf},
+      {"1e-5202", -5201, kPlusZero},
+  };
+  for (const auto& c : cases) {
+    const std::string_view shown = std::string_view(c.text).substr(0, 12);
+    EXPECT_EQ(bits(numtext::to_number(c.text.c_str())), c.expected) << shown;
+    const ScanResult scan = numtext::scan_number(c.text);
+    EXPECT_EQ(scan.n_low, 1u) << shown;
+    EXPECT_EQ(scan.x, c.x) << shown;
+  }
+}
+
 TEST(ToNumber, AbsentTextIsPositiveZero) {
   EXPECT_EQ(bits(numtext::to_number(static_cast<const char*>(nullptr))), kPlusZero);
   EXPECT_EQ(bits(numtext::to_number(std::string_view())), kPlusZero);

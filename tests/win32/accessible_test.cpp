@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "accessible_support.h"
 #include "calc/calculator_fields.h"
 #include "form/calculator_form.h"
 #include "ui/layer.h"
@@ -39,13 +40,8 @@ bool ole_ready() {
   return ready;
 }
 
-VARIANT self() {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = CHILDID_SELF;
-  return v;
-}
+using test_support::self;
+using test_support::take;
 
 // One reference to an IAccessible, released with it.
 class Object {
@@ -83,13 +79,6 @@ Object standard_object(HWND hwnd) {
   return Object(p);
 }
 
-// A BSTR property: the text, or nothing for a null string (no name, no default action).
-std::optional<std::wstring> take(HRESULT hr, BSTR text) {
-  std::optional<std::wstring> out;
-  if (SUCCEEDED(hr) && text != nullptr) out = std::wstring(text, SysStringLen(text));
-  SysFreeString(text);
-  return out;
-}
 
 std::optional<std::wstring> name_of(const Object& o) {
   BSTR name = nullptr;

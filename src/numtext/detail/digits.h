@@ -1,6 +1,6 @@
 #pragma once
-// Digits for the scanner: character classes, eight digits at a time, and the accumulator of
-// significant digits.
+// Digits for the scanners (detail/scanner.h, scan_stream.cpp, exact_decimal.cpp): character
+// classes, eight digits at a time, and the accumulator of significant digits.
 //
 //   all_digits(load8("12345678")) == true       value_of_eight(load8("12345678")) == 12345678
 //   Digits d; d.push(1); d.push(0);             // head 10, count 2, trailing_zeros 1
@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "numtext/scan.h"
+
 namespace numtext::detail {
 
 constexpr bool is_digit(unsigned char b) noexcept { return b - unsigned{'0'} < 10u; }
-constexpr bool is_space(unsigned char b) noexcept { return b == ' ' || (b >= 0x09 && b <= 0x0D); }
+using numtext::is_space;  // numtext/scan.h
 
 // Eight single-byte digits at once, the first in the lowest byte (the digit runs of long texts
 // and of the usual 15 to 17 digit numbers).

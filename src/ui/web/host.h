@@ -10,10 +10,10 @@ namespace ui::web {
 // One control as the page builds it; every field 32 bits wide, in this order (the page reads
 // it as an Int32Array). Colours are 0x00BBGGRR, 0xFFFFFFFF for the system's own.
 struct HostControl {
-  std::int32_t index;  // place in the form's record order, the page's name for the control
+  std::int32_t index;  // place in the form's control records, from 0: the page's name for it
   std::int32_t kind;   // ui::Kind: 1 edit box, 2 button, 3 transparent label
   std::int32_t left, top, width, height;  // in the client area
-  std::int32_t stack;  // stacking level: higher is above; record 1 is the highest
+  std::int32_t stack;  // stacking level: higher is above; index 0 is the highest
   std::int32_t tab_stop, visible, disabled;
   std::uint32_t text_colour, back_colour;
   std::int32_t horizontal_alignment, vertical_alignment;  // 0 left/top, 1 centre, 2 right/bottom

@@ -224,8 +224,8 @@ void run_message_loop() {
   // The browser runs the loop: events arrive through the entry points below.
 }
 
-char* read_control_text(ControlRef ref) {
-  const std::int32_t index = web::find_control(ref);
+char* read_control_text(ControlRef control) {
+  const std::int32_t index = web::find_control(control);
   web::Layer& l = web::layer();
   const std::size_t length = web::host_text_length(index);
   if (length == 0) return nullptr;
@@ -241,8 +241,8 @@ char* read_control_text(ControlRef ref) {
   return web::text_from_utf16(l.units, length);
 }
 
-void write_control_text(ControlRef ref, const char* text) {
-  const std::int32_t index = web::find_control(ref);
+void write_control_text(ControlRef control, const char* text) {
+  const std::int32_t index = web::find_control(control);
   web::host_write_text(index, text != nullptr ? text : "", web::length_of(text));
 }
 

@@ -32,8 +32,8 @@ void load_window(const WindowRecord& window) { win32::FormWindow::load(window); 
 // A text that cannot be read or written is the layer's memory failure, reported with the bytes
 // asked for (the UTF-16 text and its terminator): a box that reads as empty would give the
 // handler a 0, and a result left unwritten would leave the last one on the screen.
-char* read_control_text(ControlRef ref) {
-  const HWND hwnd = control_window(ref);
+char* read_control_text(ControlRef control) {
+  const HWND hwnd = control_window(control);
   const int length = GetWindowTextLengthW(hwnd);
   if (length <= 0) return nullptr;  // the empty box
   const std::size_t bytes = (static_cast<std::size_t>(length) + 1) * sizeof(wchar_t);
@@ -43,8 +43,8 @@ char* read_control_text(ControlRef ref) {
   return win32::narrow(text.get(), static_cast<std::size_t>(got));
 }
 
-void write_control_text(ControlRef ref, const char* text) {
-  const HWND hwnd = control_window(ref);
+void write_control_text(ControlRef control, const char* text) {
+  const HWND hwnd = control_window(control);
   const win32::Utf16 wide = win32::widen(text);
   if (!SetWindowTextW(hwnd, wide.get()))
     win32::out_of_memory((wide.size() + 1) * sizeof(wchar_t));

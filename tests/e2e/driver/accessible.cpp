@@ -2,24 +2,14 @@
 
 #include <tlhelp32.h>
 
+#include "accessible_support.h"
+
 namespace e2e {
 
 namespace {
 
-VARIANT self() {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = CHILDID_SELF;
-  return v;
-}
-
-std::optional<std::wstring> take(HRESULT hr, BSTR text) {
-  std::optional<std::wstring> out;
-  if (SUCCEEDED(hr) && text != nullptr) out = std::wstring(text, SysStringLen(text));
-  SysFreeString(text);
-  return out;
-}
+using test_support::self;
+using test_support::take;
 
 }  // namespace
 
