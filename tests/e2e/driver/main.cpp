@@ -38,7 +38,7 @@ int usage() {
   e2e::say("           locale <code page>, big-paste, screenshot <png>, show <png>,");
   e2e::say("           link press|modifiers|double|ignored|focus|owner|no-handler|missing|");
   e2e::say("                default-action <address> <recorder.exe> <log folder>,");
-  e2e::say("           accessibility objects|button");
+  e2e::say("           accessibility objects|button|announce");
   e2e::say("against a test-only program in place of Quenvar.exe:");
   e2e::say("           fatal-report out-of-memory|window|text-unreadable|text-unwritable <log>,");
   e2e::say("           normal-end <log>,");

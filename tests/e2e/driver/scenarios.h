@@ -12,7 +12,7 @@
 //     quenvar_e2e_driver link        <Quenvar.exe> <case> <address> <recorder.exe> <log folder>
 //         the website link; <case> is press, modifiers, double, ignored, focus, owner,
 //         no-handler, missing or default-action (link_scenarios.cpp says what each checks)
-//     quenvar_e2e_driver accessibility <Quenvar.exe> objects|button
+//     quenvar_e2e_driver accessibility <Quenvar.exe> objects|button|announce
 //         what a screen reader is told and can do (accessibility_scenarios.cpp)
 //
 // The failure paths and the end of the program, against the test-only programs of
