@@ -344,6 +344,10 @@ const std::vector<PathCase>& path_cases() {
        {"- WideCharToMultiByte fails", "@BOX@", "- OleUninitialize"}},
       {L"dll-directory", End::window_closed, nullptr,
        {"- SetDllDirectoryW \"\"", "- folder @PROGRAM@", "finaliser", "- OleUninitialize"}},
+      // Each request is made (SW_SHOWNORMAL, 1), fails and is forgotten; no report.
+      {L"shell-fails", End::window_closed, nullptr,
+       {"- folder @PROGRAM@", "- ShellExecuteW open http://www.example.com/ 1",
+        "- ShellExecuteW open http://www.example.com/ 1", "finaliser", "- OleUninitialize"}},
   };
   return cases;
 }
@@ -433,6 +437,14 @@ int fault_path(const std::wstring& exe, const Arguments& args) {
                            : "no window; the program shows " + describe_windows(process.id()));
       }
       report.check(responds(window, short_wait), "the window", "answers", "does not answer");
+      report.check(describe_windows(process.id()).find("#32770") == std::string::npos,
+                   "windows of the program", "its own window alone",
+                   describe_windows(process.id()));
+      HWND box = nullptr;
+      for (HWND child : children_of(window))
+        if (class_of(child) == L"Edit") box = child;
+      report.expect_text("编辑框1 while the window is up", L"12345",
+                         box != nullptr ? content_of(box) : L"(no edit box)");
       PostMessageW(window, WM_CLOSE, 0, 0);
       code = process.wait_exit(exit_limit);
       if (code) report.expect_hex("exit code after the window is closed", 0, *code);

@@ -32,6 +32,7 @@
 //   unnarrowable-measure   WideCharToMultiByte measuring "12345"          report, 11 bytes
 //   unnarrowable-convert   WideCharToMultiByte converting "12345"         report, 6 bytes
 //   dll-directory          no SetDefaultDllDirectories, SetDllDirectoryW  go on
+//   shell-fails            ShellExecuteW, for two requests                go on, ask again
 #include <windows.h>
 #include <ole2.h>
 
@@ -49,6 +50,9 @@
 #include "ui/win32/program.h"
 
 extern "C" void* __real_malloc(std::size_t bytes);
+// The system loader's own look-up of a DLL's export (ntdll), which GetProcAddress rests on.
+extern "C" __declspec(dllimport) LONG WINAPI
+    LdrGetProcedureAddress(HMODULE module, const void* name, ULONG ordinal, void** found);
 
 namespace {
 
@@ -74,6 +78,7 @@ enum class Case {
   unnarrowable_measure,
   unnarrowable_convert,
   dll_directory,
+  shell_fails,
 };
 
 struct CaseName {
@@ -99,6 +104,7 @@ constexpr CaseName case_names[] = {
     {L"unnarrowable-measure", Case::unnarrowable_measure},
     {L"unnarrowable-convert", Case::unnarrowable_convert},
     {L"dll-directory", Case::dll_directory},
+    {L"shell-fails", Case::shell_fails},
 };
 
 // The last word of the command line. The stand-ins ask before WinMain runs, so it is read from
@@ -247,6 +253,37 @@ BOOL WINAPI set_dll_directory(LPCWSTR folder) {
   return system_function<decltype(&SetDllDirectoryW)>(L"kernel32.dll", "SetDllDirectoryW")(folder);
 }
 
+// The shell's request fails as it does for an address that no program opens.
+HINSTANCE WINAPI shell_execute(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR, INT show) {
+  note("ShellExecuteW " + utf8(verb) + " " + utf8(file) + " " + std::to_string(show));
+  return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_NOASSOC));
+}
+
+// The layer finds ShellExecuteW in shell32 at run time: here it finds the stand-in above. Every
+// other name is looked up by the system's loader itself.
+FARPROC WINAPI get_proc_address(HMODULE module, LPCSTR name) {
+  const bool by_name = (reinterpret_cast<UINT_PTR>(name) >> 16) != 0;
+  if (current_case() == Case::shell_fails && by_name && std::strcmp(name, "ShellExecuteW") == 0)
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&shell_execute));
+  struct {
+    USHORT length, room;
+    const char* text;
+  } ansi{0, 0, nullptr};
+  ULONG ordinal = 0;
+  if (by_name) {
+    ansi = {static_cast<USHORT>(std::strlen(name)), static_cast<USHORT>(std::strlen(name) + 1),
+            name};
+  } else {
+    ordinal = static_cast<ULONG>(reinterpret_cast<UINT_PTR>(name));
+  }
+  void* found = nullptr;
+  if (LdrGetProcedureAddress(module, by_name ? &ansi : nullptr, ordinal, &found) != 0) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return reinterpret_cast<FARPROC>(found);
+}
+
 }  // namespace
 
 // The import address table's entries of the functions above, as the linker names them; the
@@ -264,6 +301,7 @@ QUENVAR_STAND_IN(MultiByteToWideChar, 24, multi_byte_to_wide_char);
 QUENVAR_STAND_IN(WideCharToMultiByte, 32, wide_char_to_multi_byte);
 QUENVAR_STAND_IN(GetModuleHandleW, 4, get_module_handle);
 QUENVAR_STAND_IN(SetDllDirectoryW, 4, set_dll_directory);
+QUENVAR_STAND_IN(GetProcAddress, 8, get_proc_address);
 
 namespace {
 
@@ -317,7 +355,7 @@ int start() {
   faults::prepare();
   // Where the program goes on, the folder it goes on in.
   if (c == Case::module_name_fails || c == Case::module_name_long || c == Case::ole_fails ||
-      c == Case::message_loop_fails || c == Case::dll_directory)
+      c == Case::message_loop_fails || c == Case::dll_directory || c == Case::shell_fails)
     note_folder();
   if (c == Case::null_exit_routine) ui::register_exit_routine(nullptr);
   if (c == Case::exit_list_full) {
@@ -358,6 +396,10 @@ int start() {
     case Case::unwidenable: ui::write_control_text({1, "编辑框1"}, "1234567"); break;
     case Case::unnarrowable_measure:
     case Case::unnarrowable_convert: read({1, "编辑框1"}); break;
+    case Case::shell_fails:
+      ui::open_address("http://www.example.com/");
+      ui::open_address("http://www.example.com/");
+      break;
     default: break;
   }
   ui::run_message_loop();
