@@ -299,8 +299,9 @@ enum class End { report, at_once, window_closed, by_itself };
 struct PathCase {
   const wchar_t* name;
   End end;
-  // The report's message (UTF-8); nullptr: "分配 N 字节内存失败!" with the N the log says was
-  // refused. Unused where the case shows no report.
+  // The report's message (UTF-8); nullptr: "分配 N 字节内存失败!" with the N that the log's
+  // first line ends with (the bytes refused, or the room a window needs). Unused where the case
+  // shows no report.
   const char* message;
   // The log, line by line: "@BOX@" the note of the report's box, "@CWD@" and "@PROGRAM@" the
   // note of the current directory: the one the driver started the program in, or the program's.
@@ -325,6 +326,8 @@ const std::vector<PathCase>& path_cases() {
       {L"new-fails", End::report, "分配 777 字节内存失败!",
        {"- refused 777", "@BOX@", "- OleUninitialize"}},
       {L"window-allocation", End::report, nullptr, {"- refused @N@", "@BOX@", "- OleUninitialize"}},
+      {L"windows-full", End::report, nullptr,
+       {"- windows full @N@", "@BOX@", "- OleUninitialize"}},
       {L"ole-fails", End::window_closed, nullptr,
        {"- OleInitialize fails", "- folder @PROGRAM@", "finaliser"}},
       {L"message-loop-fails", End::by_itself, nullptr,
@@ -410,7 +413,8 @@ int fault_path(const std::wstring& exe, const Arguments& args) {
       if (c.message == nullptr) {
         wait_until([&] { return !log_lines(log).empty(); }, start_limit);
         const std::vector<std::string> lines = log_lines(log);
-        const std::string refused = lines.empty() ? "" : replaced(lines[0], "- refused ", "");
+        const std::string refused =
+            lines.empty() ? "" : lines[0].substr(lines[0].find_last_of(' ') + 1);
         message = "分配 " + refused + " 字节内存失败!";
       }
       expect_report(process, wide("运行时出错!\r\n\r\n错误信息：" + message + "\r\n"), report);
@@ -463,8 +467,7 @@ int fault_path(const std::wstring& exe, const Arguments& args) {
 
   report.step("what the log says");
   const std::vector<std::string> lines = log_lines(log);
-  const std::string refused =
-      !lines.empty() && lines[0].rfind("- refused ", 0) == 0 ? lines[0].substr(10) : "";
+  const std::string refused = lines.empty() ? "" : lines[0].substr(lines[0].find_last_of(' ') + 1);
   const std::string box_message = c.message != nullptr ? c.message : "分配 " + refused + " 字节内存失败!";
   const std::string box = "- box 错误: 运行时出错!\\r\\n\\r\\n错误信息：" + box_message + "\\r\\n";
   report.expect_int("lines in the log", static_cast<long long>(c.log.size()),

@@ -24,6 +24,7 @@
 //   null-exit-routine      registering a null exit routine                report
 //   new-fails              operator new[] for 777 bytes                   report
 //   window-allocation      the window's object (operator new)             report
+//   windows-full           a 17th window, beyond the layer's room for 16  report
 //   ole-fails              OleInitialize                                  go on; no OleUninitialize
 //   message-loop-fails     GetMessageW gives -1                           end, 0, exit list run
 //   module-name-fails      GetModuleFileNameW of the program              go on in the same folder
@@ -70,6 +71,7 @@ enum class Case {
   null_exit_routine,
   new_fails,
   window_allocation,
+  windows_full,
   ole_fails,
   message_loop_fails,
   module_name_fails,
@@ -96,6 +98,7 @@ constexpr CaseName case_names[] = {
     {L"null-exit-routine", Case::null_exit_routine},
     {L"new-fails", Case::new_fails},
     {L"window-allocation", Case::window_allocation},
+    {L"windows-full", Case::windows_full},
     {L"ole-fails", Case::ole_fails},
     {L"message-loop-fails", Case::message_loop_fails},
     {L"module-name-fails", Case::module_name_fails},
@@ -146,6 +149,12 @@ std::string utf8(const wchar_t* text, int length = -1) {
 }
 
 void note(const std::string& text) { faults::note(text.c_str()); }
+
+void note_number(const char* text, std::size_t number) {
+  std::string line = text;
+  line += std::to_string(number);
+  note(line);
+}
 
 // A function of a system DLL, for a stand-in that hands the call on.
 template <class Function>
@@ -331,6 +340,15 @@ constexpr ui::ControlRecord controls[] = {
 };
 constexpr ui::WindowRecord window = faults::window_record(controls);
 
+// Windows 2, 3, ... of the same controls, at the same place.
+template <int Id>
+constexpr ui::WindowRecord numbered_window = faults::window_record(controls, {}, "Quenvar", Id);
+
+template <int... Id>
+void load_windows(std::integer_sequence<int, Id...>) {
+  (ui::load_window(numbered_window<Id + 2>), ...);
+}
+
 void read(ui::ControlRef control) {
   char* text = ui::read_control_text(control);
   ui::release_text(text);
@@ -386,6 +404,12 @@ int start() {
       read({2, "编辑框1"});
       break;
     }
+    case Case::windows_full:
+      // Windows 2 to 16 fill the room with window 1; window 17 finds none.
+      load_windows(std::make_integer_sequence<int, 15>{});
+      note_number("windows full ", sizeof(ui::win32::FormWindow));
+      ui::load_window(numbered_window<17>);
+      break;
     case Case::new_fails: {
       refused_size = 777;
       static char* volatile block = nullptr;
