@@ -8,8 +8,9 @@ namespace {
 constexpr int notification_action_completed = 2;  // NotificationKind_ActionCompleted
 constexpr int notification_most_recent = 3;       // NotificationProcessing_MostRecent
 
-// The system's functions, looked up on each announced write: one a calculation, which costs
-// nothing a user could notice, and keeps no state of its own. The modules stay loaded.
+// The system's functions, looked up anew on each announced write (one per calculation, which
+// costs nothing a user could notice), so that the layer keeps no state for them. The modules
+// stay loaded.
 bool find_automation(Automation& functions) noexcept {
   const HMODULE core = load_system_library(L"uiautomationcore.dll");
   const HMODULE strings = core != nullptr ? load_system_library(L"oleaut32.dll") : nullptr;
