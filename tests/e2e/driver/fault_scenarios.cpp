@@ -310,45 +310,70 @@ struct PathCase {
 
 const std::vector<PathCase>& path_cases() {
   static const std::vector<PathCase> cases = {
-      {L"window-not-loaded", End::report, "未载入欲访问窗口组件所在的窗口",
+      {L"window-not-loaded",
+       End::report,
+       "未载入欲访问窗口组件所在的窗口",
        {"@BOX@", "- OleUninitialize"}},
       {L"control-unknown", End::report, "指定窗口尚未载入", {"@BOX@", "- OleUninitialize"}},
       {L"control-destroyed", End::report, "指定窗口尚未载入", {"@BOX@", "- OleUninitialize"}},
-      {L"window-destroyed", End::report, "未载入欲访问窗口组件所在的窗口",
+      {L"window-destroyed",
+       End::report,
+       "未载入欲访问窗口组件所在的窗口",
        {"@BOX@", "- OleUninitialize"}},
       // The second failure ends the process while the first report's box is up: one box, and
       // nothing after it.
       {L"report-during-report", End::at_once, "未载入欲访问窗口组件所在的窗口", {"@BOX@"}},
-      {L"box-fails", End::at_once, "未载入欲访问窗口组件所在的窗口",
+      {L"box-fails",
+       End::at_once,
+       "未载入欲访问窗口组件所在的窗口",
        {"@BOX@", "- OleUninitialize"}},
       {L"exit-list-full", End::report, "分配 4 字节内存失败!", {"@BOX@", "- OleUninitialize"}},
       {L"null-exit-routine", End::report, "欲注册的退出例程为空", {"@BOX@", "- OleUninitialize"}},
-      {L"new-fails", End::report, "分配 777 字节内存失败!",
+      {L"new-fails",
+       End::report,
+       "分配 777 字节内存失败!",
        {"- refused 777", "@BOX@", "- OleUninitialize"}},
       {L"window-allocation", End::report, nullptr, {"- refused @N@", "@BOX@", "- OleUninitialize"}},
-      {L"windows-full", End::report, nullptr,
-       {"- windows full @N@", "@BOX@", "- OleUninitialize"}},
-      {L"ole-fails", End::window_closed, nullptr,
+      {L"windows-full", End::report, nullptr, {"- windows full @N@", "@BOX@", "- OleUninitialize"}},
+      {L"ole-fails",
+       End::window_closed,
+       nullptr,
        {"- OleInitialize fails", "- folder @PROGRAM@", "finaliser"}},
-      {L"message-loop-fails", End::by_itself, nullptr,
+      {L"message-loop-fails",
+       End::by_itself,
+       nullptr,
        {"- folder @PROGRAM@", "- GetMessageW -1", "finaliser", "- OleUninitialize"}},
-      {L"module-name-fails", End::window_closed, nullptr,
+      {L"module-name-fails",
+       End::window_closed,
+       nullptr,
        {"- GetModuleFileNameW fails", "- folder @CWD@", "finaliser", "- OleUninitialize"}},
-      {L"module-name-long", End::window_closed, nullptr,
+      {L"module-name-long",
+       End::window_closed,
+       nullptr,
        {"- GetModuleFileNameW 260", "- GetModuleFileNameW 520", "- GetModuleFileNameW 1040",
         "- GetModuleFileNameW 2080", "- GetModuleFileNameW 4160", "- GetModuleFileNameW 8320",
         "- GetModuleFileNameW 16640", "- GetModuleFileNameW 33280", "- folder @CWD@", "finaliser",
         "- OleUninitialize"}},
-      {L"unwidenable", End::report, "分配 16 字节内存失败!",
+      {L"unwidenable",
+       End::report,
+       "分配 16 字节内存失败!",
        {"- MultiByteToWideChar fails", "@BOX@", "- OleUninitialize"}},
-      {L"unnarrowable-measure", End::report, "分配 11 字节内存失败!",
+      {L"unnarrowable-measure",
+       End::report,
+       "分配 11 字节内存失败!",
        {"- WideCharToMultiByte fails measuring", "@BOX@", "- OleUninitialize"}},
-      {L"unnarrowable-convert", End::report, "分配 6 字节内存失败!",
+      {L"unnarrowable-convert",
+       End::report,
+       "分配 6 字节内存失败!",
        {"- WideCharToMultiByte fails", "@BOX@", "- OleUninitialize"}},
-      {L"dll-directory", End::window_closed, nullptr,
+      {L"dll-directory",
+       End::window_closed,
+       nullptr,
        {"- SetDllDirectoryW \"\"", "- folder @PROGRAM@", "finaliser", "- OleUninitialize"}},
       // Each request is made (SW_SHOWNORMAL, 1), fails and is forgotten; no report.
-      {L"shell-fails", End::window_closed, nullptr,
+      {L"shell-fails",
+       End::window_closed,
+       nullptr,
        {"- folder @PROGRAM@", "- ShellExecuteW open http://www.example.com/ 1",
         "- ShellExecuteW open http://www.example.com/ 1", "finaliser", "- OleUninitialize"}},
   };
@@ -399,8 +424,7 @@ int fault_path(const std::wstring& exe, const Arguments& args) {
   // Started in the log's folder, which is not the program's, so that a current directory the
   // program leaves as it was shows.
   const std::wstring started_in = folder_of(log);
-  if (!SetCurrentDirectoryW(started_in.c_str()))
-    report.abort("cannot enter " + utf8(started_in));
+  if (!SetCurrentDirectoryW(started_in.c_str())) report.abort("cannot enter " + utf8(started_in));
   wchar_t cwd[MAX_PATH] = L"";
   GetCurrentDirectoryW(MAX_PATH, cwd);
 
@@ -461,14 +485,15 @@ int fault_path(const std::wstring& exe, const Arguments& args) {
       break;
   }
   if (c.end != End::report && !code) {
-    report.check(false, "process end", "within 20 s", "still running: " +
-                                                        describe_windows(process.id()));
+    report.check(false, "process end", "within 20 s",
+                 "still running: " + describe_windows(process.id()));
   }
 
   report.step("what the log says");
   const std::vector<std::string> lines = log_lines(log);
   const std::string refused = lines.empty() ? "" : lines[0].substr(lines[0].find_last_of(' ') + 1);
-  const std::string box_message = c.message != nullptr ? c.message : "分配 " + refused + " 字节内存失败!";
+  const std::string box_message =
+      c.message != nullptr ? c.message : "分配 " + refused + " 字节内存失败!";
   const std::string box = "- box 错误: 运行时出错!\\r\\n\\r\\n错误信息：" + box_message + "\\r\\n";
   report.expect_int("lines in the log", static_cast<long long>(c.log.size()),
                     static_cast<long long>(lines.size()));
