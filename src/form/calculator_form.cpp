@@ -49,6 +49,13 @@ constexpr ControlRecord edit_box(ui::ControlRef ref, std::int32_t left, std::int
           .accessible_name = name};
 }
 
+// The box whose new texts a screen reader speaks as they come: the return, which the user waits
+// for while the focus stays on the button.
+constexpr ControlRecord announced(ControlRecord box) {
+  box.announced = true;
+  return box;
+}
+
 // Record order: the first record is the topmost control; the layer creates them in reverse.
 constexpr std::array<ControlRecord, 11> controls{
     label(website_label.control, 152, 208, 56, 16, "更多软件", link_events),
@@ -56,7 +63,7 @@ constexpr std::array<ControlRecord, 11> controls{
     label("透明标签3", 8, 96, 56, 24, "年化利率"),
     label("透明标签2", 8, 56, 56, 24, "投资天数"),
     label("透明标签1", 8, 16, 48, 24, "投资金额"),
-    edit_box(calc::result_box, 88, 136, 104, 24, nullptr, "透明标签4"),
+    announced(edit_box(calc::result_box, 88, 136, 104, 24, nullptr, "透明标签4")),
     ControlRecord{.kind = Kind::button,
                   .name = calculate_button.control,
                   .left = 16,

@@ -144,6 +144,9 @@ struct ControlRecord {
   // the same window) or, where no label names it, this text. Both null: its own text.
   const char* labelled_by = nullptr;
   const char* accessible_name = nullptr;
+  // Whether a new text that the program writes into it is told to a screen reader as it comes,
+  // although the focus is elsewhere: a box that shows what the user waits for (the return).
+  bool announced = false;
 };
 
 // The window's frame: none; a sizing border; fixed; either as a tool window; either with a

@@ -84,6 +84,15 @@ TEST_F(AccessibleCalculator, BoxesAndCaptionsHaveNoDefaultAction) {
   EXPECT_TRUE(ui::headless::opened_addresses().empty());
 }
 
+// The return alone is spoken as it comes: the rate fraction out of sight, and the inputs the
+// user types, are not.
+TEST(AccessibleForm, OnlyTheResultBoxIsAnnounced) {
+  for (const ui::ControlRecord& control : form::calculator_form().controls) {
+    EXPECT_EQ(control.announced, ui::same_name(control.name, calc::result_box.control))
+        << control.name;
+  }
+}
+
 // ---- A form of the tests' own: the press's arguments, a disabled control --------------------
 
 struct Press {

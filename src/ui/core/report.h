@@ -15,6 +15,7 @@ inline constexpr const char* window_not_loaded =
     "未载入欲访问窗口组件所在的窗口";                                  // no such window
 inline constexpr const char* control_not_loaded = "指定窗口尚未载入";  // no such control (any more)
 inline constexpr const char* start_window_failed = "载入启动窗口失败";  // a window not built
+inline constexpr const char* no_exit_routine = "欲注册的退出例程为空";  // a null exit routine
 
 namespace detail {
 constexpr std::size_t append(std::span<char> out, std::size_t at, const char* text) noexcept {

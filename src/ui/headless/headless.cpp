@@ -126,6 +126,7 @@ const ControlRecord* find_control(ControlRef control) {
 void init_ui_layer() { numtext::set_out_of_memory_handler(&on_text_heap_exhausted); }
 
 void register_exit_routine(void (*routine)()) {
+  if (routine == nullptr) fatal_error(core::no_exit_routine);  // the caller's fault, as such
   if (!state().exit_list.add(routine)) {
     char message[64];
     core::out_of_memory_message(message, sizeof routine);  // no room left in the list

@@ -195,6 +195,7 @@ std::size_t next_stop(const WindowRecord& window, std::int32_t current, bool for
 void init_ui_layer() { numtext::set_out_of_memory_handler(&web::on_text_heap_exhausted); }
 
 void register_exit_routine(void (*routine)()) {
+  if (routine == nullptr) web::report(core::no_exit_routine);  // the caller's fault, as such
   if (!web::layer().exit_list.add(routine)) web::out_of_memory(sizeof routine);
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "ui/core/report.h"
+#include "ui/win32/announce.h"
 #include "ui/win32/encoding.h"
 #include "ui/win32/form_window.h"
 #include "ui/win32/program.h"
@@ -13,17 +14,21 @@
 namespace ui {
 namespace {
 
-// The window of a control behind a reference; the layer's two messages for a window that was
-// never loaded and for one (or a control) that no longer exists.
-HWND control_window(ControlRef ref) noexcept {
+// The control behind a reference; the layer's two messages for a window that was never loaded
+// and for one (or a control) that no longer exists. The program's own handlers run only while
+// the calculator window and all its controls exist, so neither arises in Quenvar.exe; the test
+// programs reach both.
+const win32::Control& control_of(ControlRef ref) noexcept {
   const win32::FormWindow* window = win32::FormWindow::find(ref.window);
   if (window == nullptr) win32::fatal_report(0, core::window_not_loaded);
   const win32::Control* control = window->control(ref.control);
   if (control == nullptr || !IsWindow(control->hwnd())) {
     win32::fatal_report(0, core::control_not_loaded);
   }
-  return control->hwnd();
+  return *control;
 }
+
+HWND control_window(ControlRef ref) noexcept { return control_of(ref).hwnd(); }
 
 }  // namespace
 
@@ -44,10 +49,12 @@ char* read_control_text(ControlRef control) {
 }
 
 void write_control_text(ControlRef control, const char* text) {
-  const HWND hwnd = control_window(control);
+  const win32::Control& box = control_of(control);
   const win32::Utf16 wide = win32::widen(text);
-  if (!SetWindowTextW(hwnd, wide.get()))
+  if (!SetWindowTextW(box.hwnd(), wide.get()))
     win32::out_of_memory((wide.size() + 1) * sizeof(wchar_t));
+  // A screen reader hears of the new value (ui/win32/announce.h).
+  win32::text_written(box.hwnd(), box.record(), wide.get(), wide.size());
 }
 
 void open_address(const char* address) {

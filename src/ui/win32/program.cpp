@@ -32,7 +32,10 @@ Program& program() noexcept {
 [[noreturn]] void on_text_heap_exhausted(std::size_t bytes) { out_of_memory(bytes); }
 
 // The folder that holds the program file becomes the current directory. The name is read into
-// a buffer that grows until it holds the whole path (long paths included).
+// a buffer that grows until it holds the whole path (long paths included). Where the name
+// cannot be had (GetModuleFileNameW fails, or the path does not fit in 32,768 units, more than
+// any path of the system can hold), the current directory stays the one the program was started
+// in: the program reads no file, so it goes on as it would from there.
 void enter_program_folder() noexcept {
   DWORD room = MAX_PATH;
   for (;;) {
@@ -93,6 +96,8 @@ void fatal_report(std::int32_t code, const char* message) noexcept {
   wchar_t caption[16];
   units = MultiByteToWideChar(gbk_code_page, 0, "错误", -1, caption, 16);
   if (units <= 0) caption[0] = L'\0';
+  // A box that cannot be shown (MessageBoxW gives 0) changes nothing that follows: the exit
+  // code -1 still tells the failure.
   MessageBoxW(nullptr, wide_text, caption, MB_OK | MB_ICONERROR);
 
   p.exit_list.clear();
@@ -107,7 +112,11 @@ void restrict_dll_search() noexcept {
   const auto set_default = reinterpret_cast<SetDefaultDllDirectoriesFn>(
       reinterpret_cast<void (*)()>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
   if (set_default != nullptr && set_default(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
-  SetDllDirectoryW(L"");  // older systems: at least no DLL from the current directory
+  // Older systems: at least no DLL from the current directory. Should that fail too, the program
+  // goes on: the DLLs it loads at run time it loads by their full path in the system folder
+  // (system_library.h), and the current directory becomes the program's own folder, which the
+  // search holds anyway, before any of them is loaded.
+  SetDllDirectoryW(L"");
 }
 
 void run_program(int (*start_routine)()) noexcept {
@@ -122,13 +131,17 @@ void run_program(int (*start_routine)()) noexcept {
 void init_ui_layer() {
   numtext::set_out_of_memory_handler(&win32::on_text_heap_exhausted);
   win32::enter_program_folder();
+  // OLE serves the accessible objects and the shell's request alone, both of which do without
+  // it: where it cannot be initialised (the thread already in another apartment, or short of
+  // memory) the program goes on, and the end of the program releases only what it got.
   win32::program().ole_ready = SUCCEEDED(OleInitialize(nullptr));
 }
 
 void register_exit_routine(void (*routine)()) {
-  if (!win32::program().exit_list.add(routine)) {
-    win32::out_of_memory(sizeof routine);  // no room left in the list
-  }
+  // A null routine is a fault of the caller's, reported as such; a list without room is the
+  // layer's memory failure, for the entry it could not make.
+  if (routine == nullptr) win32::fatal_report(0, core::no_exit_routine);
+  if (!win32::program().exit_list.add(routine)) win32::out_of_memory(sizeof routine);
 }
 
 // Every message of the program's windows passes here: the window's pre-translation first
@@ -145,6 +158,9 @@ void run_message_loop() {
       p.quit_code = static_cast<int>(msg.wParam);
       return;
     }
+    // GetMessageW fails only for a window handle or a message pointer that is not valid, and
+    // this loop passes neither; should it fail all the same, taking messages again would fail
+    // again at once, so the loop ends and the program ends as after its window has been closed.
     if (got == -1) return;
     if (win32::pre_translate(msg)) continue;
     TranslateMessage(&msg);

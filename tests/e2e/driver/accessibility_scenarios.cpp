@@ -12,6 +12,11 @@
 //              folder, not before
 //     button   the button's default action calculates: 15.34 in 编辑框5, 0.08 in 编辑框4, the
 //              other boxes and the focus as they were
+//     announce a click on 计算 raises EVENT_OBJECT_VALUECHANGE for the client object of 编辑框4
+//              and then of 编辑框5, seen by an out-of-context WinEvent hook of the driver's,
+//              whose accessible objects (AccessibleObjectFromEvent) give the new values 0.08 and
+//              15.34; no other control's value changes, and a second click, which writes the
+//              same return again, raises the event again
 // The link's default action, with its request recorded, is a link scenario (link_scenarios.cpp).
 #include <windows.h>
 #include <oleacc.h>
@@ -195,11 +200,124 @@ void button_case(Session& s) {
   r.expect_text("编辑框5 after the second default action", L"56", content_of(f.result()));
 }
 
+// ---- the value-change events ----------------------------------------------------------------
+
+struct ValueChange {
+  HWND window;
+  LONG object;
+  LONG child;
+};
+
+// Filled by the hook's callback, which runs on the scenario's thread while it takes messages.
+std::vector<ValueChange> value_changes;
+
+void CALLBACK on_value_change(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child,
+                              DWORD, DWORD) {
+  if (event == EVENT_OBJECT_VALUECHANGE) value_changes.push_back({window, object, child});
+}
+
+// The events arrive as the thread takes its messages: takes them until `count` events are in,
+// then for a while longer, so that an extra one shows up too.
+void take_events(std::size_t count) {
+  auto pump = [] {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  };
+  wait_until(
+      [&] {
+        pump();
+        return value_changes.size() >= count;
+      },
+      short_wait);
+  wait_until(
+      [&] {
+        pump();
+        return false;
+      },
+      std::chrono::milliseconds(500));
+}
+
+// The value of the object an event names, as a screen reader reads it: AccessibleObjectFromEvent,
+// then get_accValue of the child it gives.
+std::optional<std::wstring> value_of(const ValueChange& change) {
+  IAccessible* object = nullptr;
+  VARIANT child;
+  VariantInit(&child);
+  if (FAILED(AccessibleObjectFromEvent(change.window, static_cast<DWORD>(change.object),
+                                       static_cast<DWORD>(change.child), &object, &child)) ||
+      object == nullptr)
+    return std::nullopt;
+  BSTR text = nullptr;
+  const HRESULT hr = object->get_accValue(child, &text);
+  std::optional<std::wstring> value;
+  if (SUCCEEDED(hr) && text != nullptr) value = std::wstring(text, SysStringLen(text));
+  SysFreeString(text);
+  VariantClear(&child);
+  object->Release();
+  return value;
+}
+
+// The events of one click: for 编辑框4 (0.08) and then 编辑框5 (15.34), each for the box's
+// client object itself, and none other.
+void expect_click_events(Session& s, const std::string& which) {
+  Report& r = s.report();
+  const Form& f = s.form();
+  r.expect_int("value-change events after the " + which, 2,
+               static_cast<long long>(value_changes.size()));
+  struct Expected {
+    HWND box;
+    const wchar_t* value;
+  };
+  const Expected expected[] = {{f.fraction(), L"0.08"}, {f.result(), L"15.34"}};
+  for (std::size_t i = 0; i < std::size(expected) && i < value_changes.size(); ++i) {
+    const ValueChange& change = value_changes[i];
+    const std::string what = "value-change event " + std::to_string(i + 1) + " of the " + which;
+    r.check(change.window == expected[i].box, what + ": control", utf8(f.name_of(expected[i].box)),
+            utf8(f.name_of(change.window)));
+    r.expect_int(what + ": object id (OBJID_CLIENT)", OBJID_CLIENT, change.object);
+    r.expect_int(what + ": child id (CHILDID_SELF)", CHILDID_SELF, change.child);
+    const std::optional<std::wstring> value = value_of(change);
+    r.check(value == std::optional<std::wstring>(expected[i].value),
+            what + ": value read through its accessible object", quoted(expected[i].value),
+            shown(value));
+  }
+}
+
+void announce_case(Session& s) {
+  Report& r = s.report();
+  const Form& f = s.form();
+  DWORD program = 0;
+  GetWindowThreadProcessId(s.app().window(), &program);
+  // The program's process alone; WINEVENT_SKIPOWNPROCESS would say nothing more, and with a
+  // process given Wine then passes on no event at all.
+  const HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, &on_value_change,
+                      program, 0, WINEVENT_OUTOFCONTEXT);
+  if (hook == nullptr) r.abort("SetWinEventHook failed in the driver");
+
+  r.step("before the click");
+  take_events(0);
+  r.expect_int("value-change events before the click", 0,
+               static_cast<long long>(value_changes.size()));
+  value_changes.clear();
+
+  for (const char* which : {"first click", "second click"}) {
+    r.step(std::string("the ") + which + " on 计算");
+    if (!s.app().bring_to_front()) r.abort("the window did not come to the foreground");
+    click(centre_of(f.button()));
+    take_events(2);
+    expect_click_events(s, which);
+    r.expect_text(std::string("编辑框5 after the ") + which, L"15.34", content_of(f.result()));
+    value_changes.clear();
+  }
+  UnhookWinEvent(hook);
+}
+
 }  // namespace
 
 int accessibility(const std::wstring& exe, const Arguments& args) {
   if (args.empty()) {
-    say("usage: quenvar_e2e_driver accessibility <Quenvar.exe> objects|button");
+    say("usage: quenvar_e2e_driver accessibility <Quenvar.exe> objects|button|announce");
     return 2;
   }
   Report report("accessibility " + utf8(args[0]));
@@ -208,6 +326,8 @@ int accessibility(const std::wstring& exe, const Arguments& args) {
     objects_case(s);
   } else if (args[0] == L"button") {
     button_case(s);
+  } else if (args[0] == L"announce") {
+    announce_case(s);
   } else {
     report.abort("unknown case " + utf8(args[0]));
   }

@@ -26,6 +26,7 @@ constexpr Entry scenarios[] = {
     {L"fatal-report", e2e::fault_fatal_report},
     {L"normal-end", e2e::fault_normal_end},
     {L"close-finaliser", e2e::fault_close_finaliser},
+    {L"fault-path", e2e::fault_path},
     {L"link", e2e::link},
     {L"accessibility", e2e::accessibility},
     {L"shortcut", e2e::shortcut},
@@ -38,11 +39,12 @@ int usage() {
   e2e::say("           locale <code page>, big-paste, screenshot <png>, show <png>,");
   e2e::say("           link press|modifiers|double|ignored|focus|owner|no-handler|missing|");
   e2e::say("                default-action <address> <recorder.exe> <log folder>,");
-  e2e::say("           accessibility objects|button");
+  e2e::say("           accessibility objects|button|announce");
   e2e::say("against a test-only program in place of Quenvar.exe:");
   e2e::say("           fatal-report out-of-memory|window|text-unreadable|text-unwritable <log>,");
   e2e::say("           normal-end <log>,");
-  e2e::say("           close-finaliser <log>");
+  e2e::say("           close-finaliser <log>,");
+  e2e::say("           fault-path <case> <log> (quenvar_fault_paths)");
   e2e::say("the installed program:");
   e2e::say("           shortcut <Quenvar.lnk> <icon> (after the installed Quenvar.exe),");
   e2e::say("           refused-install <message> (after a package.msi in place of Quenvar.exe)");

@@ -12,7 +12,7 @@
 //     quenvar_e2e_driver link        <Quenvar.exe> <case> <address> <recorder.exe> <log folder>
 //         the website link; <case> is press, modifiers, double, ignored, focus, owner,
 //         no-handler, missing or default-action (link_scenarios.cpp says what each checks)
-//     quenvar_e2e_driver accessibility <Quenvar.exe> objects|button
+//     quenvar_e2e_driver accessibility <Quenvar.exe> objects|button|announce
 //         what a screen reader is told and can do (accessibility_scenarios.cpp)
 //
 // The failure paths and the end of the program, against the test-only programs of
@@ -23,6 +23,7 @@
 //         <case> is out-of-memory, window, text-unreadable or text-unwritable
 //     quenvar_e2e_driver normal-end      <program> <log>
 //     quenvar_e2e_driver close-finaliser <program> <log>
+//     quenvar_e2e_driver fault-path      <program> <case> <log>   (quenvar_fault_paths)
 //
 // The installed program (installer_scenarios.cpp; tests/release/install_test.py runs them):
 //
@@ -48,6 +49,7 @@ int show(const std::wstring& exe, const Arguments& args);
 int fault_fatal_report(const std::wstring& exe, const Arguments& args);  // fault_scenarios.cpp
 int fault_normal_end(const std::wstring& exe, const Arguments& args);
 int fault_close_finaliser(const std::wstring& exe, const Arguments& args);
+int fault_path(const std::wstring& exe, const Arguments& args);
 int link(const std::wstring& exe, const Arguments& args);  // the website link: link_scenarios.cpp
 int accessibility(const std::wstring& exe, const Arguments& args);  // accessibility_scenarios.cpp
 int shortcut(const std::wstring& exe, const Arguments& args);  // installer_scenarios.cpp

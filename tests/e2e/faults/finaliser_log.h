@@ -11,6 +11,10 @@ namespace faults {
 
 void log_finaliser() noexcept;
 
+// Appends the line "- <text>" (at most about 1000 bytes of it): what a test program notes of
+// the system functions it stands in for, which the driver compares line by line.
+void note(const char* text) noexcept;
+
 // The start routine's preparations, as Quenvar.exe makes them: the layer, the floating-point
 // unit, the finaliser above in the exit list.
 void prepare() noexcept;
