@@ -64,7 +64,8 @@ while [ $# -gt 0 ]; do
     *) echo "package.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
-[ "$out" = / ] || out=${out%/}
+# One spelling of the folder (no "..", "." or trailing slash), for the messages and the check.
+out=$(realpath -m -- "$out")
 if [ "$release" = 0 ]; then
   # A draft takes placeholders where nothing is given.
   address=${address:-https://www.example.com/quenvar/releases/\{version\}/}
@@ -79,9 +80,10 @@ if [ -n "$sign" ] && [ -z "${QUENVAR_SIGN_PASSWORD+set}" ]; then
   exit 2
 fi
 # The set's folder is emptied: never the repository, a folder above it or the root.
-case $root/ in
-  "${out%/}"/*) echo "package.sh: --out $out would empty the repository" >&2; exit 2 ;;
-esac
+if [ "$out" = / ] || [[ "$root/" == "$out/"* ]]; then
+  echo "package.sh: --out $out would empty the repository" >&2
+  exit 2
+fi
 jobs=${QUENVAR_JOBS:-$(nproc)}
 
 [ "$setup" = 0 ] || scripts/setup.sh

@@ -247,7 +247,7 @@ def check_msi(c, msi, version, inputs, files, epoch, signed):
     c.equal("MSI last saved", created, summary.get("Last saved"))
     streams = subprocess.run(["msiinfo", "streams", str(msi)], capture_output=True, text=True,
                              check=True).stdout.split()
-    c.equal("MSI signature stream", signed, "DigitalSignature" in streams)
+    c.equal("MSI signature stream", signed, any(s.endswith("DigitalSignature") for s in streams))
     if signed:
         # The code was taken from the bytes before signing, which the signed file no longer
         # shows: its form is what can be checked here.
