@@ -366,8 +366,9 @@ class Manifests(unittest.TestCase):
 
     def winget(self, address="https://example.com/q/{version}/"):
         base = release.release_base(address, "2.3.4")
-        files = release.winget_manifests("2.3.4", "https://quenvar.org/", base + "Quenvar-2.3.4.msi",
-                                         self.MSI_SUM, "2027-03-04", self.SOURCE, self.COPYRIGHT)
+        files = release.winget_manifests("2.3.4", "https://quenvar.org/",
+                                         base + "Quenvar-2.3.4.msi", self.MSI_SUM, "2027-03-04",
+                                         self.SOURCE, self.COPYRIGHT)
         return base, files
 
     def test_winget_addresses_follow_the_release_address(self):
