@@ -128,6 +128,57 @@ class Release(unittest.TestCase):
                     self.assertIn(word, output)
                 self.assertFalse(out.exists(), "a refused release wrote files")
 
+    def test_a_release_with_real_settings_is_made_and_checked(self):
+        """release.py set --release, as package.sh runs it, with inputs that name a real
+        website and a changelog whose version section links to the release folder (the
+        builds themselves carry the draft website): no draft notice, and the checks of a
+        release hold."""
+        tmp = Path(tempfile.mkdtemp(prefix="release-", dir=WORK))
+        try:
+            inputs_file = ROOT / "build/win32/package/release-inputs.txt"
+            address = "https://dl.quenvar.org/q/{version}/"
+            source = "https://git.quenvar.org/quenvar/src/tag/v{version}/"
+            text = (ROOT / "CHANGELOG.md").read_text(encoding="utf-8")
+            text = text.replace(f"[{VERSION}]: https://www.example.com/quenvar/releases/"
+                                f"{VERSION}/", f"[{VERSION}]: https://dl.quenvar.org/q/{VERSION}/")
+            (tmp / "CHANGELOG.md").write_text(text, encoding="utf-8")
+            lines = []
+            for line in inputs_file.read_text(encoding="utf-8").splitlines():
+                key = line.partition("=")[0]
+                lines.append({"website": "website=https://quenvar.org/",
+                              "changelog": f"changelog={tmp / 'CHANGELOG.md'}"}.get(key, line))
+            (tmp / "inputs.txt").write_text("\n".join(lines) + "\n", encoding="utf-8")
+            page = ROOT / "build/web/src/app/quenvar.html"
+            epoch = "1798761600"
+            common = ["--inputs", str(tmp / "inputs.txt"), "--page", str(page),
+                      "--release-url", address, "--source-url", source, "--epoch", epoch]
+            for changelog_ok in (True, False):
+                with self.subTest(changelog_ok=changelog_ok):
+                    if not changelog_ok:  # the link of the section is not the release folder
+                        (tmp / "CHANGELOG.md").write_text(
+                            text.replace("https://dl.quenvar.org/q/", "https://dl.quenvar.org/x/"),
+                            encoding="utf-8")
+                    out = tmp / f"set-{changelog_ok}"
+                    made = subprocess.run([sys.executable, str(ROOT / "packaging/release.py"),
+                                           "set", "--release", *common, "--out", str(out)],
+                                          capture_output=True, text=True)
+                    if not changelog_ok:
+                        self.assertNotEqual(0, made.returncode)
+                        self.assertIn("not the release's folder", made.stderr)
+                        self.assertFalse(out.exists())
+                        continue
+                    self.assertEqual(0, made.returncode, made.stderr)
+                    checked = subprocess.run(
+                        [sys.executable, str(ROOT / "tests/release/check_release.py"),
+                         "--release", str(out), "--release-set", *common],
+                        capture_output=True, text=True)
+                    self.assertEqual(0, checked.returncode, checked.stdout + checked.stderr)
+                    with zipfile.ZipFile(out / f"Quenvar-{VERSION}-win32.zip") as archive:
+                        readme = archive.read(f"Quenvar-{VERSION}-win32/README.txt")
+                    self.assertFalse(readme.decode("utf-8-sig").startswith("DRAFT"))
+        finally:
+            shutil.rmtree(tmp, ignore_errors=True)
+
     def test_a_draft_says_so(self):
         out = WORK / "draft"
         code, output = package("--out", str(out))
