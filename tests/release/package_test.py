@@ -10,23 +10,30 @@ WebAssembly builds, which it reuses; scripts/test.sh runs it after the release s
   - --sign: a throw-away self-signed code-signing certificate made with openssl signs both
     programs and the MSI; osslsigncode verifies every signature against it; two signed builds
     are the same bytes; a wrong or missing password stops the run; the password shows in no
-    output.
+    output;
+  - --timestamp: a time-stamp server of the test's own (openssl ts behind a small HTTP server
+    on 127.0.0.1) stamps the signatures; every stamp verifies, and two stamped builds differ
+    in the signatures only.
 
     python3 tests/release/package_test.py     # work folder build/package-test
 """
 
+import http.server
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 import zipfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "packaging"))
+sys.path.insert(0, str(ROOT / "tests" / "release"))
 import release  # noqa: E402
+from check_release import without_signature  # noqa: E402
 
 WORK = ROOT / "build" / "package-test"
 PACKAGE = ROOT / "scripts" / "package.sh"
@@ -291,6 +298,122 @@ class Sign(unittest.TestCase):
                 self.assertFalse((out / "SHA256SUMS").exists(), "a refused run made a set")
         for _, _, output in self.runs:
             self.assertNotIn(PASSWORD, output)
+
+
+TSA_CONFIG = """[ tsa ]
+default_tsa = tsa_config
+[ tsa_config ]
+serial = {folder}/serial
+signer_cert = {folder}/tsa.crt
+signer_key = {folder}/tsa.key
+signer_digest = sha256
+default_policy = 1.2.3.4.1
+digests = sha256
+accuracy = secs:1
+ordering = no
+tsa_name = no
+ess_cert_id_chain = no
+ess_cert_id_alg = sha256
+"""
+
+
+class TimeStampServer:
+    """An RFC 3161 time-stamp server on 127.0.0.1: each POSTed request is answered by
+    `openssl ts -reply` with a throw-away certificate of its own."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-sha256", "-days", "2",
+                        "-nodes", "-subj", "/CN=Quenvar test TSA", "-addext",
+                        "extendedKeyUsage=critical,timeStamping", "-addext",
+                        "keyUsage=critical,digitalSignature", "-keyout", str(folder / "tsa.key"),
+                        "-out", str(folder / "tsa.crt")], check=True, capture_output=True)
+        (folder / "serial").write_text("01\n")
+        (folder / "tsa.cnf").write_text(TSA_CONFIG.format(folder=folder))
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                query = self.rfile.read(int(self.headers["Content-Length"]))
+                with tempfile.TemporaryDirectory(dir=server.folder) as tmp:
+                    request, reply = Path(tmp, "request.tsq"), Path(tmp, "reply.tsr")
+                    request.write_bytes(query)
+                    subprocess.run(["openssl", "ts", "-reply", "-config",
+                                    str(server.folder / "tsa.cnf"), "-queryfile", str(request),
+                                    "-out", str(reply)], check=True, capture_output=True)
+                    body = reply.read_bytes()
+                self.send_response(200)
+                self.send_header("Content-Type", "application/timestamp-reply")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class TimeStamp(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        WORK.mkdir(parents=True, exist_ok=True)
+        cls.tmp = Path(tempfile.mkdtemp(prefix="stamp-", dir=WORK))
+        cls.pfx, cls.cert = make_certificate(cls.tmp)
+        cls.tsa = TimeStampServer(cls.tmp)
+        cls.runs = []
+        for name in ("first", "second"):
+            out = cls.tmp / name
+            code, output = package("--sign", str(cls.pfx), "--timestamp", cls.tsa.url,
+                                   "--out", str(out), env={"QUENVAR_SIGN_PASSWORD": PASSWORD})
+            cls.runs.append((out, code, output))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tsa.close()
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def programs(self, out):
+        with zipfile.ZipFile(out / f"Quenvar-{VERSION}-win32.zip") as archive:
+            return {name: archive.read(f"Quenvar-{VERSION}-win32/{name}")
+                    for name in ("Quenvar.exe", "quenvar-calc.exe")}
+
+    def test_every_signature_carries_a_verified_stamp(self):
+        for out, code, output in self.runs:
+            self.assertEqual(0, code, output)
+            self.assertNotIn(PASSWORD, output)
+            files = dict(self.programs(out))
+            files[f"Quenvar-{VERSION}.msi"] = (out / f"Quenvar-{VERSION}.msi").read_bytes()
+            for name, data in files.items():
+                with self.subTest(run=out.name, file=name):
+                    path = self.tmp / f"check-{name}"
+                    path.write_bytes(data)
+                    result = subprocess.run(["osslsigncode", "verify", "-in", str(path),
+                                             "-CAfile", str(self.cert), "-TSA-CAfile",
+                                             str(self.tmp / "tsa.crt")],
+                                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                            text=True)
+                    self.assertEqual(0, result.returncode, result.stdout)
+                    self.assertIn("Timestamp Server Signature verification: ok", result.stdout)
+                    self.assertIn("Signature verification: ok", result.stdout)
+
+    def test_stamped_builds_differ_in_the_signatures_only(self):
+        first, second = (self.programs(out) for out, _, _ in self.runs)
+        for name in first:
+            with self.subTest(file=name):
+                built = (ROOT / "build/win32/src/app" / name).read_bytes()
+                self.assertNotEqual(first[name], second[name], "the two stamps are the same")
+                self.assertEqual(built, without_signature(first[name]))
+                self.assertEqual(built, without_signature(second[name]))
+        page = f"quenvar-{VERSION}.html"
+        self.assertEqual(set_files(self.runs[0][0])[page], set_files(self.runs[1][0])[page])
 
 
 if __name__ == "__main__":
