@@ -281,6 +281,16 @@ def check_msi(c, msi, version, inputs, files, epoch, signed):
         short = row[2].split("|")[0]
         c.expect(bool(re.fullmatch(r"[^.|~ ]{1,8}(~[0-9])?(\.[^.| ]{1,3})?", short)) and
                  len(short.partition(".")[0]) <= 8, f"File table: {row[2]} has an 8.3 name")
+    # An installation's folder is found again, so that an upgrade stays in it and an
+    # uninstall takes the files from it (the value the Program component writes).
+    c.equal("the install folder found again (AppSearch)", [["INSTALLDIR", "InstalledFolder"]],
+            msi_table(msi, "AppSearch"))
+    c.equal("... from the Program component's value (RegLocator)",
+            [["InstalledFolder", "1", "Software\\Quenvar", "InstallFolder", "2"]],
+            msi_table(msi, "RegLocator"))
+    c.expect(any(r[2] == "Software\\Quenvar" and r[3] == "InstallFolder" and
+                 r[4] == "[INSTALLDIR]" and r[5] == "Program" for r in msi_table(msi, "Registry")),
+             "the Program component keeps the install folder", "no such Registry row")
     c.equal("the user's PATH gains the install folder (Environment table)",
             [["CompanionOnPath", "=-PATH", "[~];[INSTALLDIR]", "Program"]],
             msi_table(msi, "Environment"))
