@@ -10,10 +10,11 @@ cd "$(dirname "$0")/.."
 # test of GNU parallel over ssh.
 native=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev clang
         libclang-rt-14-dev libfast-float-dev libfmt-dev python3 mawk parallel clang-format
-        shellcheck openssh-server openssh-client)
+        shellcheck openssh-server openssh-client python3-jsonschema)
 # The Windows build, Wine and its display; for the release set, wixl builds the MSI and msitools'
 # msiinfo and msiextract read it back; osslsigncode and openssl sign it (and the tests' throw-away
-# certificate), and python3-jsonschema checks the manifests against their schemas.
+# certificate), and python3-jsonschema checks the manifests against their schemas (in the
+# native build's release tests too, hence also above).
 windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wqy-microhei fonts-wine imagemagick
          locales unzip wixl msitools osslsigncode openssl python3-jsonschema)
 # The page: clang for wasm32 with lld, wasi-libc and libc++; Node runs the module's tests and

@@ -6,8 +6,10 @@
 #   - the WebAssembly build: the unit tests under Node, the page's tests in Node and chromium;
 #   - the Windows Release build: the same tests under Wine, the end-to-end tests of the program
 #     under Wine and Xvfb, the checks of the built programs;
-#   - the release set (zip, MSI, page, manifests): every file checked, then the MSI installed,
-#     upgraded, refused as a downgrade and uninstalled under Wine in a fresh prefix;
+#   - the release set (zip, MSI, page, manifests): every file checked (the manifests against the
+#     official schemas), package.sh's --out, --release and --sign, then the MSI installed (the
+#     companion on the user's PATH, another folder), upgraded, refused as a downgrade and
+#     uninstalled under Wine in a fresh prefix;
 #   - reproducibility: two clean builds from separate clones give identical programs and
 #     release sets;
 #   - a short bounded run of each fuzz target from its seeds (fuzz/corpus/);
@@ -59,6 +61,8 @@ ctest --test-dir build/win32 --output-on-failure -j "$jobs" -L e2e --repeat unti
 
 echo "== release set"
 scripts/package.sh --no-setup
+# package.sh's --out, --release and --sign as a packager uses them (sets in build/package-test).
+python3 tests/release/package_test.py
 echo "== the installer under Wine"
 scripts/lib/run-private.sh --work build/install-test --name install --locale zh_CN.UTF-8 --host \
   -- python3 tests/release/install_test.py --release build/release \

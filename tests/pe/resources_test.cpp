@@ -280,7 +280,8 @@ TEST(Version, StringTableMatchesTheTranslationAndNamesTheProduct) {
       {u"FileDescription", u"Quenvar 投资收益计算器"},
       {u"OriginalFilename", u"Quenvar.exe"},
       {u"InternalName", u"Quenvar"},
-      {u"CompanyName", u"Quenvar"},
+      {u"CompanyName", u"" QUENVAR_PUBLISHER},
+      {u"LegalCopyright", u"" QUENVAR_COPYRIGHT},
       {u"FileVersion", u"" QUENVAR_VERSION_QUAD},
       {u"ProductVersion", u"" QUENVAR_VERSION_QUAD}};
   for (const auto& [key, text] : strings) {
@@ -290,9 +291,6 @@ TEST(Version, StringTableMatchesTheTranslationAndNamesTheProduct) {
     EXPECT_TRUE(s->text == text) << pe::to_string(std::u16string(key)) << " is \""
                                  << pe::to_string(s->text) << "\"";
   }
-  const pe::VersionNode* copyright = table.child(u"LegalCopyright");
-  ASSERT_NE(copyright, nullptr);
-  EXPECT_TRUE(copyright->text.starts_with(u"Copyright (C) ")) << pe::to_string(copyright->text);
 }
 
 }  // namespace

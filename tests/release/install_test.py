@@ -5,15 +5,25 @@ private display that the end-to-end harness makes for it (WINEPREFIX, DISPLAY):
   1. msiexec /i Quenvar-<v>.msi /qn installs: the five files of the portable zip, byte for
      byte, in %LOCALAPPDATA%\\Programs\\Quenvar and nothing else there; the Start-menu shortcut
      (read by the shell: target, folder, icon); one uninstall entry with the name, version,
-     publisher, website, folder and icon; and the installed Quenvar.exe starts and shows 15.34
-     after 计算 (the end-to-end driver's `show`);
+     publisher, website, folder and icon; the folder at the end of the user's PATH, whose
+     entries before it stay as they were (the prefix's user PATH is given two entries first,
+     one of them a near namesake of the folder); `cmd /c quenvar-calc --version` in a new
+     process finds the companion; and the installed Quenvar.exe starts and shows 15.34 after
+     计算 (the end-to-end driver's `show`);
   2. an installer of the next version (release.py msi --version) replaces it: one entry, the
-     new version, the old product gone;
+     new version, the old product gone, the folder on the PATH once;
   3. the older installer is then refused, with its message in a box (driver: refused-install),
      and the newer installation stays as it was;
   4. the uninstall command of the entry, run quietly, leaves none of the files, folders, keys
-     or values that the installation made; Windows Installer's own empty folders and keys may
-     stay, as they do on Windows.
+     or values that the installation made, and the user's PATH exactly as it was; Windows
+     Installer's own empty folders and keys may stay, as they do on Windows;
+  5. msiexec /i ... INSTALLDIR=<a folder with a space in its name> (winget's --location)
+     installs there and nothing into the default folder, puts that folder on the PATH, and
+     its uninstall again leaves nothing behind.
+
+Wine starts a process from this machine with the user's PATH of the registry
+(HKCU\\Environment) after the system's, as Windows starts one from the shell: that is what the
+`cmd /c` checks see. The test prints the user's PATH at each step.
 
     scripts/lib/run-private.sh --work build/install-test --name install --locale zh_CN.UTF-8 --host \
       -- python3 tests/release/install_test.py --release build/release \
@@ -167,6 +177,72 @@ def run_driver(c, args, what, *arguments):
     c.expect(code == 0, what, f"the driver's exit code {code}; see {log}")
 
 
+def user_path(state):
+    """The user's PATH (HKCU\\Environment) as the registry holds it, or None."""
+    for name, data in state["HKCU"].get("Environment", {}).items():
+        if name.upper() == "PATH":
+            return decode(data)
+    return None
+
+
+def path_entries(path):
+    """A PATH's entries, without the empty ones that Wine's msi leaves (see check_path)."""
+    return [e for e in (path or "").split(";") if e]
+
+
+def run_capture(log, *args, limit=120):
+    """A Windows program's exit code and standard output (also written to the log)."""
+    with open(log, "a", encoding="utf-8") as out:
+        out.write(f"$ wine {' '.join(args)}\n")
+        try:
+            result = subprocess.run(["wine", *args], capture_output=True, timeout=limit)
+        except subprocess.TimeoutExpired:
+            out.write(f"(no end within {limit} s)\n")
+            return None, ""
+        text = result.stdout.decode("utf-8", "replace")
+        out.write(text + result.stderr.decode("utf-8", "replace"))
+        return result.returncode, text
+
+
+# A user PATH before the installation: an ordinary folder and a near namesake of the install
+# folder, which uninstalling must leave alone.
+SEED_PATH = "C:\\Tools;{profile}\\AppData\\Local\\Programs\\Quenvar Extras"
+
+
+def check_path(c, prefix, state, step, seed, folder, args, version):
+    """The user's PATH after a step: the seed's entries, then the folder once (None: no
+    folder); and whether a new process finds quenvar-calc by it.
+
+    Wine 8's msi leaves the separator of a value it takes away (a;b;c -> a;b;), where Windows
+    takes both; and Wine's cmd ends its search at an empty entry, where Windows' skips it. So
+    empty entries are allowed (and reported), and where the PATH has one the companion is
+    looked for by the system's own search (start), cmd's answer only reported."""
+    path = user_path(state)
+    print(f"user PATH {step}: {path!r}")
+    wanted = seed.split(";") + ([] if folder is None else [folder])
+    entries = (path or "").split(";")
+    c.equal(f"the user's PATH {step} (its entries)", wanted, [e for e in entries if e])
+    if "" in entries:
+        print(f"  (Wine: {entries.count('')} empty entries, left where msi took a value away)")
+    if folder is not None:
+        c.equal(f"the install folder on the PATH {step}", 1,
+                [e.lower() for e in entries].count(folder.lower()))
+    log = Path(args.out, "path.log")
+    code, text = run_capture(log, "cmd", "/c", "cd", "/d", "C:\\", "&&", "quenvar-calc",
+                             "--version")
+    print(f"cmd /c quenvar-calc --version {step}: exit {code}, {text.strip()!r}")
+    if "" in entries:
+        code, text = run_capture(log, "start", "/wait", "/b", "quenvar-calc", "--version")
+        print(f"start /wait /b quenvar-calc --version {step}: exit {code}, {text.strip()!r}")
+    found = (code, text.strip())
+    if folder is None:
+        c.expect(code != 0 and "Quenvar" not in text, f"no quenvar-calc on the PATH {step}",
+                 f"exit {code}, {text!r}")
+    else:
+        c.equal(f"a new process runs quenvar-calc --version {step}",
+                (0, f"quenvar-calc (Quenvar) {version}"), found)
+
+
 # ---- the checks ------------------------------------------------------------------------------
 
 def arp_entries(state):
@@ -179,11 +255,12 @@ def arp_entries(state):
     return found
 
 
-def check_installed(c, prefix, state, version, website, folder, icon):
+def check_installed(c, prefix, state, version, website, folder, icon, install_dir=None):
     code = "{" + release.product_code(version) + "}"
-    installed = prefix.local(prefix.install_dir)
+    install_dir = install_dir or prefix.install_dir
+    installed = prefix.local(install_dir)
     names = sorted(p.name for p in installed.iterdir()) if installed.is_dir() else []
-    c.equal("files in " + prefix.install_dir, sorted(release.FOLDER_FILES), names)
+    c.equal("files in " + install_dir, sorted(release.FOLDER_FILES), names)
     for name, data in folder:
         path = installed / name
         c.expect(path.is_file() and path.read_bytes() == data, f"installed {name}",
@@ -198,7 +275,7 @@ def check_installed(c, prefix, state, version, website, folder, icon):
     hive, _, values = entries[0]
     print(f"uninstall entry: {hive}\\{UNINSTALL}{code}")
     expected = {"DisplayVersion": version, "Publisher": release.PUBLISHER,
-                "URLInfoAbout": website, "InstallLocation": prefix.install_dir + "\\",
+                "URLInfoAbout": website, "InstallLocation": install_dir + "\\",
                 "NoModify": 1, "UninstallString": f"MsiExec.exe /X{code}"}
     for name, value in expected.items():
         c.equal(f"uninstall entry's {name}", value, decode(values.get(name, "(none)")))
@@ -247,6 +324,12 @@ def check_removed(c, prefix, before, after, codes):
                      f"{hive} values left after uninstalling", f"{key}: {added}")
         for key, values in new.items():
             for name, data in values.items():
+                before_data = old.get(key, {}).get(name)
+                if before_data == data:
+                    continue  # there before the installation (the user's PATH)
+                if key == "Environment" and name.upper() == "PATH" and before_data and \
+                        path_entries(decode(before_data)) == path_entries(decode(data)):
+                    continue  # the same entries, with Wine's empty ones (check_path)
                 c.expect(not mentions(f"{key} {name} {data}", marks),
                          f"{hive} mention of Quenvar after uninstalling", f"{key}: {name}={data}")
 
@@ -271,8 +354,8 @@ def main():
         folder = [(name, archive.read(f"{n['folder']}/{name}")) for name in release.FOLDER_FILES]
     icon = Path(inputs["icon"]).read_bytes()
     newer_msi = Path(args.out, f"Quenvar-{newer}.msi")
-    newer_msi.write_bytes(release.msi_bytes(inputs, release.folder_files(inputs),
-                                            int(time.time()), newer))
+    # The newer installer holds the set's own files (a draft's read-me, signed programs).
+    newer_msi.write_bytes(release.msi_bytes(inputs, folder, int(time.time()), newer))
     msiexec_log = Path(args.out, "msiexec.log")
     exe = prefix.install_dir + "\\Quenvar.exe"
 
@@ -280,9 +363,18 @@ def main():
     # A first program on this display and locale makes Wine register its fonts and display
     # devices: that happens before the snapshot, so that only the installation's traces differ.
     wine(Path(args.out, "scenarios.log"), args.driver)
+    seed = SEED_PATH.format(profile=prefix.profile)
+    c.equal("giving the user a PATH", 0,
+            wine(Path(args.out, "path.log"), "reg", "add", "HKCU\\Environment", "/v", "PATH",
+                 "/t", "REG_EXPAND_SZ", "/d", seed, "/f"))
     before = prefix.snapshot()
+    folder_on_path = prefix.install_dir + "\\"
+    check_path(c, prefix, before, "before installing", seed, None, args, version)
     c.equal("msiexec's exit code", 0, wine(msiexec_log, "msiexec", "/i", winpath(msi), "/qn"))
-    icon_path = check_installed(c, prefix, prefix.snapshot(), version, website, folder, icon)
+    installed_state = prefix.snapshot()
+    icon_path = check_installed(c, prefix, installed_state, version, website, folder, icon)
+    check_path(c, prefix, installed_state, "after installing", seed, folder_on_path, args,
+               version)
     if icon_path:
         run_driver(c, args, "the shortcut as the shell reads it", "shortcut", exe,
                    prefix.shortcut, icon_path)
@@ -292,6 +384,8 @@ def main():
     c.equal("msiexec's exit code", 0, wine(msiexec_log, "msiexec", "/i", winpath(newer_msi), "/qn"))
     upgraded = prefix.snapshot()
     check_installed(c, prefix, upgraded, newer, website, folder, icon)
+    # (The newer installer carries the same programs, whose --version is the set's.)
+    check_path(c, prefix, upgraded, "after the upgrade", seed, folder_on_path, args, version)
     c.equal(f"the product of {version}", {},
             upgraded["HKCU"].get("Software\\Microsoft\\Installer\\Products\\" +
                                  packed(release.product_code(version)), {}))
@@ -299,7 +393,10 @@ def main():
     c.step(f"{n['msi']} again: refused while {newer} is installed")
     run_driver(c, args, "the downgrade is refused with its message", "refused-install",
                winpath(msi), REFUSAL)
-    check_installed(c, prefix, prefix.snapshot(), newer, website, folder, icon)
+    refused = prefix.snapshot()
+    check_installed(c, prefix, refused, newer, website, folder, icon)
+    c.equal("the user's PATH after the refusal (its entries)",
+            path_entries(user_path(upgraded)), path_entries(user_path(refused)))
 
     c.step("the uninstall entry's command, quietly")
     entries = arp_entries(prefix.snapshot())
@@ -307,9 +404,31 @@ def main():
     if c.expect(len(command) == 2 and command[0].lower() == "msiexec.exe", "uninstall command",
                 repr(command)):
         c.equal("msiexec's exit code", 0, wine(msiexec_log, "msiexec", command[1], "/qn"))
-    check_removed(c, prefix, before, prefix.snapshot(),
-                  [release.product_code(version), release.product_code(newer),
-                   str(release.UPGRADE_CODE).upper()])
+    codes = [release.product_code(version), release.product_code(newer),
+             str(release.UPGRADE_CODE).upper()]
+    removed = prefix.snapshot()
+    check_removed(c, prefix, before, removed, codes)
+    check_path(c, prefix, removed, "after uninstalling", seed, None, args, version)
+
+    # The user's PATH as it was, without Wine's empty entries.
+    c.equal("giving the user a PATH again", 0,
+            wine(Path(args.out, "path.log"), "reg", "add", "HKCU\\Environment", "/v", "PATH",
+                 "/t", "REG_EXPAND_SZ", "/d", seed, "/f"))
+    elsewhere = prefix.profile + "\\Quenvar Elsewhere"
+    c.step(f"msiexec /i {n['msi']} /qn INSTALLDIR={elsewhere}\\ (winget --location)")
+    c.equal("msiexec's exit code", 0, wine(msiexec_log, "msiexec", "/i", winpath(msi), "/qn",
+                                            f"INSTALLDIR={elsewhere}\\"))
+    placed = prefix.snapshot()
+    check_installed(c, prefix, placed, version, website, folder, icon, elsewhere)
+    c.expect(not prefix.local(prefix.install_dir).exists(), "nothing in the default folder",
+             f"{prefix.install_dir} exists")
+    check_path(c, prefix, placed, "after installing elsewhere", seed, elsewhere + "\\", args,
+               version)
+    c.equal("msiexec /x's exit code", 0,
+            wine(msiexec_log, "msiexec", "/x", "{" + release.product_code(version) + "}", "/qn"))
+    removed = prefix.snapshot()
+    check_removed(c, prefix, before, removed, codes)
+    check_path(c, prefix, removed, "after uninstalling from elsewhere", seed, None, args, version)
 
     print(f"install test: {'all checks held' if not c.failed else f'{c.failed} checks failed'}")
     return 1 if c.failed else 0

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Tables of cases for packaging/release.py's parts that need no build: the release address,
+what a release refuses, the changelog, the short names, the programs' version information,
 the version rule, the YAML it writes, the zip's bytes, the codes and the manifests' fields.
 (scripts/package.sh checks a whole release set with check_release.py.)"""
 
 import io
 import json
 import os
+import re
+import struct
 import sys
 import time
 import unittest
@@ -177,16 +180,200 @@ class Codes(unittest.TestCase):
                 self.assertEqual(expected, release.filetime(epoch))
 
 
+class ReleaseSettings(unittest.TestCase):
+    """What --release takes and refuses: the website, the release address and the source
+    address, each a real https site; the release address with {version}."""
+    GOOD = ("https://quenvar.org/", "https://downloads.quenvar.org/q/{version}/",
+            "https://git.quenvar.org/quenvar/src/tag/v{version}/")
+
+    def test_real_addresses_pass(self):
+        for website, address, source in [
+                self.GOOD,
+                ("https://www.quenvar.cn/", "https://quenvar.cn:8443/d/v{version}",
+                 "https://quenvar.cn/src/"),
+                ("https://8.8.8.8/", "https://8.8.4.4/{version}/", "https://8.8.4.4/src/")]:
+            with self.subTest(address=address):
+                self.assertEqual([], release.check_settings(website, address, source, "1.0.0"))
+
+    def test_refusals_name_the_address_and_the_reason(self):
+        website, address, source = self.GOOD
+        cases = [
+            # (website, release address, source address, words each message must hold)
+            ("", address, source, ["QUENVAR_WEBSITE", "not an https"]),
+            ("http://quenvar.org/", address, source, ["QUENVAR_WEBSITE", "not an https"]),
+            ("https://www.example.com/", address, source, ["QUENVAR_WEBSITE", "placeholder"]),
+            (website, "", source, ["QUENVAR_RELEASE_URL", "not set"]),
+            (website, None, source, ["QUENVAR_RELEASE_URL", "not set"]),
+            (website, "https://www.example.com/quenvar/releases/{version}/", source,
+             ["QUENVAR_RELEASE_URL", "placeholder"]),
+            (website, "https://dl.example.org/{version}/", source, ["placeholder"]),
+            (website, "https://example.net/{version}/", source, ["placeholder"]),
+            (website, "https://files.test/{version}/", source, ["placeholder"]),
+            (website, "https://quenvar.example/{version}/", source, ["placeholder"]),
+            (website, "https://localhost/{version}/", source, ["placeholder"]),
+            (website, "https://build.localhost:8443/{version}/", source, ["placeholder"]),
+            (website, "https://127.0.0.1/{version}/", source, ["placeholder", "public"]),
+            (website, "https://10.1.2.3/{version}/", source, ["placeholder", "public"]),
+            (website, "https://192.168.0.1/{version}/", source, ["placeholder", "public"]),
+            (website, "https://intranet/{version}/", source, ["placeholder", "domain"]),
+            (website, "http://downloads.quenvar.org/{version}/", source,
+             ["QUENVAR_RELEASE_URL", "https"]),
+            (website, "https://downloads.quenvar.org/latest/", source,
+             ["QUENVAR_RELEASE_URL", "lacks {version}"]),
+            (website, address, "", ["QUENVAR_SOURCE_URL", "not set"]),
+            (website, address, "https://www.example.com/quenvar/source/v{version}/",
+             ["QUENVAR_SOURCE_URL", "placeholder"]),
+            (website, address, "ftp://git.quenvar.org/", ["QUENVAR_SOURCE_URL", "https"]),
+        ]
+        for site, release_url, source_url, words in cases:
+            with self.subTest(site=site, release_url=release_url, source_url=source_url):
+                problems = release.check_settings(site, release_url, source_url, "1.0.0")
+                self.assertEqual(1, len(problems), problems)
+                for word in words:
+                    self.assertIn(word, problems[0])
+
+    def test_every_problem_is_told_at_once(self):
+        problems = release.check_settings("http://www.example.com/",
+                                          "https://www.example.com/quenvar/", None, "1.0.0")
+        self.assertEqual(4, len(problems), problems)  # website; placeholder, {version}; source
+
+    def test_the_draft_defaults_are_refused(self):
+        problems = release.check_settings("http://www.example.com/", release.DRAFT_RELEASE_URL,
+                                          release.DRAFT_SOURCE_URL, "1.0.0")
+        self.assertEqual(3, len(problems), problems)
+
+
+class Changelog(unittest.TestCase):
+    TEXT = ("# Changelog\n\n## [Unreleased]\n\n## [1.1.0] - 2027-03-04\n\n- b\n\n"
+            "## [1.0.0] - 2027-01-01\n\n- a\n\n"
+            "[Unreleased]: https://git.quenvar.org/compare/v1.1.0...HEAD\n"
+            "[1.1.0]: https://dl.quenvar.org/1.1.0/\n[1.0.0]: https://dl.quenvar.org/1.0.0/\n")
+
+    def test_sections_and_links(self):
+        cases = [("1.1.0", "2027-03-04", "https://dl.quenvar.org/1.1.0/"),
+                 ("1.0.0", "2027-01-01", "https://dl.quenvar.org/1.0.0/"),
+                 ("1.0", None, None), ("0.9.0", None, None), ("1.0.00", None, None)]
+        for version, date, link in cases:
+            with self.subTest(version=version):
+                self.assertEqual(date, release.changelog_release(self.TEXT, version))
+                self.assertEqual(link, release.changelog_link(self.TEXT, version))
+
+    def test_forms_that_are_not_a_release_section(self):
+        for text in ["## [1.0.0] - unreleased\n", "## 1.0.0 - 2027-01-01\n",
+                     "### [1.0.0] - 2027-01-01\n", "## [1.0.0] 2027-01-01\n",
+                     "## [1.0.0] - 2027-1-1\n", "text ## [1.0.0] - 2027-01-01\n"]:
+            with self.subTest(text=text):
+                self.assertIsNone(release.changelog_release(text, "1.0.0"))
+        with self.assertRaises(ValueError):  # no such day
+            release.changelog_release("## [1.0.0] - 2027-02-30\n", "1.0.0")
+
+    def test_anchors(self):
+        for version, date, anchor in [("1.0.0", "2027-01-01", "100---2027-01-01"),
+                                      ("10.2.300", "2030-12-31", "102300---2030-12-31")]:
+            with self.subTest(version=version):
+                self.assertEqual(anchor, release.changelog_anchor(version, date))
+
+    def test_the_repository_changelog(self):
+        """CHANGELOG.md keeps the form: an Unreleased section first, the project's version
+        dated, and a link reference for each section."""
+        text = (Path(__file__).resolve().parents[2] / "CHANGELOG.md").read_text(encoding="utf-8")
+        cmake = (Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text()
+        version = re.search(r"project\(Quenvar VERSION ([0-9.]+)", cmake)[1]
+        headings = [line for line in text.splitlines() if line.startswith("## ")]
+        self.assertEqual("## [Unreleased]", headings[0])
+        self.assertIsNotNone(release.changelog_release(text, version), headings)
+        for heading in headings:
+            name = heading[4:heading.index("]")]
+            self.assertIsNotNone(release.changelog_link(text, name), f"no link for [{name}]")
+
+
+class ShortNames(unittest.TestCase):
+    def test_names(self):
+        cases = [(["Quenvar.exe"], [None]), (["README.txt", "LICENSE.txt"], [None, None]),
+                 (["quenvar-calc.exe"], ["QUENVA~1.EXE"]), (["SHA256SUMS"], ["SHA256~1"]),
+                 (["quenvar-calc.exe", "quenvar-cli.exe"], ["QUENVA~1.EXE", "QUENVA~2.EXE"]),
+                 (["a.json"], ["A~1.JSO"]), (["a b.txt"], ["AB~1.TXT"]),
+                 (["x.tar.gz"], ["XTAR~1.GZ"]), (["ABCDEFGH"], [None])]
+        for files, expected in cases:
+            with self.subTest(files=files):
+                taken = set()
+                self.assertEqual(expected, [release.short_name(f, taken) for f in files])
+
+
+class VersionInfo(unittest.TestCase):
+    """release.version_info on a made-up program: a PE header, one section holding a
+    resource directory with a VS_VERSION_INFO."""
+
+    @staticmethod
+    def node(key, value=b"", children=(), text=False):
+        name = (key + "\0").encode("utf-16-le")
+        head = 6 + len(name)
+        pad = b"\0" * ((4 - head % 4) % 4)
+        body = value + b"\0" * ((4 - len(value) % 4) % 4) + b"".join(children)
+        length = head + len(pad) + len(body)
+        count = len(value) // 2 if text else len(value)
+        return struct.pack("<HHH", length, count, 1 if text else 0) + name + pad + body
+
+    def program(self, version=(1, 2, 3, 4), language=0x0409, company="The Quenvar authors"):
+        fixed = struct.pack("<13I", 0xFEEF04BD, 0x10000, version[0] << 16 | version[1],
+                            version[2] << 16 | version[3], 0, 0, 0x3F, 0, 0x40004, 1, 0, 0, 0)
+        strings = self.node(f"{language:04X}04B0", children=[
+            self.node("CompanyName", (company + "\0").encode("utf-16-le"), text=True),
+            self.node("OriginalFilename", "x.exe\0".encode("utf-16-le"), text=True)])
+        info = self.node("VS_VERSION_INFO", fixed, [
+            self.node("StringFileInfo", children=[strings]),
+            self.node("VarFileInfo", children=[
+                self.node("Translation", struct.pack("<HH", language, 1200))])])
+        # Resource tree at RVA 0x1000 (file offset 0x200): type 16 -> name 1 -> language.
+        def directory(entry_id, target):
+            return struct.pack("<IIHHHH", 0, 0, 0, 0, 0, 1) + struct.pack("<II", entry_id, target)
+        tree = directory(16, 0x80000000 | 24) + directory(1, 0x80000000 | 48) + \
+            directory(language, 72) + struct.pack("<IIII", 0x1000 + 88, len(info), 0, 0)
+        section = tree + info
+        pe = bytearray(0x200)
+        pe[0:2] = b"MZ"
+        struct.pack_into("<I", pe, 0x3C, 0x40)
+        pe[0x40:0x44] = b"PE\0\0"
+        struct.pack_into("<HH", pe, 0x44, 0x14C, 1)  # machine, one section
+        struct.pack_into("<H", pe, 0x54, 224)  # optional header size
+        struct.pack_into("<H", pe, 0x58, 0x10B)
+        struct.pack_into("<II", pe, 0x58 + 96 + 16, 0x1000, len(section))  # resource directory
+        struct.pack_into("<8sIIII", pe, 0x58 + 224, b".rsrc", len(section), 0x1000,
+                         len(section), 0x200)
+        return bytes(pe) + section
+
+    def test_reads_the_version_the_language_and_the_strings(self):
+        for version, language in [((1, 2, 3, 4), 0x0409), ((255, 255, 65535, 0), 0x0804)]:
+            with self.subTest(version=version):
+                found = release.version_info(self.program(version, language))
+                self.assertEqual(".".join(map(str, version)), found[0])
+                self.assertEqual(language, found[1])
+                self.assertEqual({"CompanyName": "The Quenvar authors",
+                                  "OriginalFilename": "x.exe"}, found[2])
+
+    def test_refuses_what_is_no_program(self):
+        for data in [b"", b"ZM" + bytes(100), b"MZ" + bytes(0x3A) + b"\x40\0\0\0" + bytes(8)]:
+            with self.subTest(data=data[:4]):
+                with self.assertRaises((release.ReleaseError, struct.error)):
+                    release.version_info(data)
+
+
 class Manifests(unittest.TestCase):
     MSI_SUM = "ab" * 32
     ZIP_SUM = "cd" * 32
+    SOURCE = "https://git.quenvar.org/quenvar/src/tag/v2.3.4/"
+    COPYRIGHT = "Copyright (c) 2026 The Quenvar authors"
+
+    def winget(self, address="https://example.com/q/{version}/"):
+        base = release.release_base(address, "2.3.4")
+        files = release.winget_manifests("2.3.4", "https://quenvar.org/",
+                                         base + "Quenvar-2.3.4.msi", self.MSI_SUM, "2027-03-04",
+                                         self.SOURCE, self.COPYRIGHT)
+        return base, files
 
     def test_winget_addresses_follow_the_release_address(self):
         for address in ["https://example.com/q/{version}/", "https://dl.example.org/quenvar"]:
-            base = release.release_base(address, "2.3.4")
-            files = release.winget_manifests("2.3.4", "http://www.example.com/",
-                                             base + "Quenvar-2.3.4.msi", self.MSI_SUM,
-                                             COMMIT_TIME)
+            base, files = self.winget(address)
             self.assertEqual(["Quenvar.Quenvar.yaml", "Quenvar.Quenvar.installer.yaml",
                               "Quenvar.Quenvar.locale.en-US.yaml"], list(files))
             docs = [check_release.read_yaml(text) for text in files.values()]
@@ -203,21 +390,110 @@ class Manifests(unittest.TestCase):
                                "DisplayVersion": "2.3.4", "ProductCode": code,
                                "UpgradeCode": "{1A321377-7604-4C48-9B37-7AEAD2D77D19}"}],
                              installer["AppsAndFeaturesEntries"])
-            self.assertEqual(("msi", "user", "2026-12-24"),
-                             (docs[1]["InstallerType"], docs[1]["Scope"], docs[1]["ReleaseDate"]))
+            self.assertEqual(("msi", "user", "2027-03-04", ["quenvar-calc"],
+                              {"InstallLocation": 'INSTALLDIR="<INSTALLPATH>"'}),
+                             (docs[1]["InstallerType"], docs[1]["Scope"], docs[1]["ReleaseDate"],
+                              docs[1]["Commands"], docs[1]["InstallerSwitches"]))
+            self.assertEqual((self.SOURCE + "LICENSE",
+                              self.SOURCE + "CHANGELOG.md#234---2027-03-04", self.COPYRIGHT),
+                             (docs[2]["LicenseUrl"], docs[2]["ReleaseNotesUrl"],
+                              docs[2]["Copyright"]))
+
+    def test_winget_manifests_pass_the_official_schemas(self):
+        _, files = self.winget()
+        for (name, text), kind in zip(files.items(), ("version", "installer", "defaultLocale")):
+            with self.subTest(name=name):
+                self.assertEqual([], check_release.schema_errors(
+                    check_release.read_yaml(text), check_release.WINGET_SCHEMAS[kind]))
+
+    def test_the_schemas_catch_broken_manifests(self):
+        """The copies are the real rules: a manifest that breaks one fails."""
+        _, files = self.winget()
+        installer = check_release.read_yaml(files["Quenvar.Quenvar.installer.yaml"])
+        locale = check_release.read_yaml(files["Quenvar.Quenvar.locale.en-US.yaml"])
+        cases = [
+            ("installer", dict(installer, Scope="everyone"), "Scope"),
+            ("installer", dict(installer, Commands=["quenvar-calc", "quenvar-calc"]), "Commands"),
+            ("installer", dict(installer, InstallerSwitches={"InstallLocation": ""}),
+             "InstallerSwitches"),
+            ("installer", dict(installer, ReleaseDate="2027-13-01"), "ReleaseDate"),
+            ("installer", dict(installer, Installers=[dict(installer["Installers"][0],
+                                                           InstallerSha256="abc")]), "Installers"),
+            ("installer", {k: v for k, v in installer.items() if k != "Installers"}, "(top)"),
+            ("defaultLocale", dict(locale, LicenseUrl="ftp://x/"), "LicenseUrl"),
+            ("defaultLocale", dict(locale, ReleaseNotesUrl="x" * 10), "ReleaseNotesUrl"),
+            ("defaultLocale", dict(locale, Copyright="c"), "Copyright"),
+            ("defaultLocale", {k: v for k, v in locale.items() if k != "Publisher"}, "(top)"),
+            ("version", {"PackageIdentifier": "Quenvar", "PackageVersion": "1.0.0",
+                         "DefaultLocale": "en-US", "ManifestType": "version",
+                         "ManifestVersion": "1.12.0"}, "PackageIdentifier"),
+        ]
+        for kind, doc, where in cases:
+            with self.subTest(kind=kind, where=where):
+                errors = check_release.schema_errors(doc, check_release.WINGET_SCHEMAS[kind])
+                self.assertTrue(any(e.startswith(where) for e in errors), errors)
+
+    def scoop(self, address="https://example.com/q/{version}/"):
+        base = release.release_base(address, "2.3.4")
+        return json.loads(release.scoop_manifest(
+            "2.3.4", "https://quenvar.org/", base + "Quenvar-2.3.4-win32.zip", self.ZIP_SUM,
+            "Quenvar-2.3.4-win32", address))
 
     def test_scoop(self):
-        text = release.scoop_manifest("2.3.4", "http://www.example.com/",
+        text = release.scoop_manifest("2.3.4", "https://quenvar.org/",
                                       "https://example.com/q/2.3.4/Quenvar-2.3.4-win32.zip",
-                                      self.ZIP_SUM, "Quenvar-2.3.4-win32")
+                                      self.ZIP_SUM, "Quenvar-2.3.4-win32",
+                                      "https://example.com/q/{version}/")
         self.assertEqual({"version": "2.3.4",
                           "description": release.SHORT_DESCRIPTION,
-                          "homepage": "http://www.example.com/", "license": "MIT",
+                          "homepage": "https://quenvar.org/", "license": "MIT",
                           "url": "https://example.com/q/2.3.4/Quenvar-2.3.4-win32.zip",
                           "hash": self.ZIP_SUM, "extract_dir": "Quenvar-2.3.4-win32",
-                          "bin": "quenvar-calc.exe", "shortcuts": [["Quenvar.exe", "Quenvar"]]},
+                          "bin": "quenvar-calc.exe", "shortcuts": [["Quenvar.exe", "Quenvar"]],
+                          "checkver": {"url": "https://example.com/q/",
+                                       "regex": r"Quenvar-([\d.]+)-win32\.zip"},
+                          "autoupdate": {
+                              "url": "https://example.com/q/$version/Quenvar-$version-win32.zip",
+                              "extract_dir": "Quenvar-$version-win32",
+                              "hash": {"url": "$baseurl/SHA256SUMS"}}},
                          json.loads(text))
         self.assertTrue(text.endswith("}\n"))
+
+    def test_scoop_updates_follow_the_release_address(self):
+        cases = [("https://dl.quenvar.org/r/v{version}", "https://dl.quenvar.org/r/",
+                  "https://dl.quenvar.org/r/v$version/Quenvar-$version-win32.zip"),
+                 ("https://dl.quenvar.org/{version}/win/", "https://dl.quenvar.org/",
+                  "https://dl.quenvar.org/$version/win/Quenvar-$version-win32.zip")]
+        for address, checkver, update in cases:
+            with self.subTest(address=address):
+                manifest = self.scoop(address)
+                self.assertEqual(checkver, manifest["checkver"]["url"])
+                self.assertEqual(update, manifest["autoupdate"]["url"])
+                self.assertEqual([], check_release.schema_errors(manifest,
+                                                                 check_release.SCOOP_SCHEMA))
+
+    def test_the_scoop_schema_catches_broken_manifests(self):
+        manifest = self.scoop()
+        cases = [({k: v for k, v in manifest.items() if k != "version"}, "(top)"),
+                 (dict(manifest, hash="xyz"), "hash"),
+                 (dict(manifest, shortcuts=[["Quenvar.exe"]]), "shortcuts"),
+                 (dict(manifest, autoupdate=dict(manifest["autoupdate"], sha="x")), "autoupdate"),
+                 (dict(manifest, checkver={"url": manifest["checkver"]["url"], "rx": "x"}),
+                  "checkver"),
+                 (dict(manifest, homepages="https://quenvar.org/"), "(top)")]
+        for doc, where in cases:
+            with self.subTest(where=where):
+                errors = check_release.schema_errors(doc, check_release.SCOOP_SCHEMA)
+                self.assertTrue(any(e.startswith(where) for e in errors), errors)
+
+
+class ReadMe(unittest.TestCase):
+    def test_a_draft_says_so_first(self):
+        text = "\ufeffQuenvar 1.0.0\r\n".encode()
+        draft = release.readme_bytes(text, True)
+        self.assertTrue(draft.startswith("\ufeffDRAFT".encode()))
+        self.assertTrue(draft.endswith(text[3:]))
+        self.assertEqual(text, release.readme_bytes(text, False))
 
 
 if __name__ == "__main__":
