@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +21,12 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <signal.h>
 #include <unistd.h>
 #endif
 
 #include "cli/batch.h"
+#include "cli/csv.h"
 #include "cli/lines.h"
 #include "cli/options.h"
 #include "app/version.h"
@@ -212,6 +215,103 @@ std::uint64_t current_line = 0;
 
 // The lines' work, whose gathered output the report of memory that runs out writes first.
 cli::Batch* batch_in_use = nullptr;
+cli::CsvBatch* csv_in_use = nullptr;
+
+bool flush_in_use() noexcept {
+  if (batch_in_use != nullptr) return batch_in_use->flush();
+  if (csv_in_use != nullptr) return csv_in_use->flush();
+  return true;
+}
+
+// Ending well when stopped: SIGINT, SIGTERM and SIGHUP end the run at a line boundary, with
+// every output line written whole and the lines before all written, and then end the program by
+// the same signal (its status 128 + n in a shell). The handler only notes the signal, and the
+// run stops after the line at hand; reads and writes are restarted (SA_RESTART), so no write is
+// cut short. Only while the run waits for the next line, with no line in the making, does the
+// handler end the program itself, after writing the whole lines gathered (`idle_output`): a
+// read that waits for more input would otherwise hold the stop back. Standard output is
+// unbuffered in the C library, so the lines gathered are all the output not yet written.
+// Windows keeps its default Ctrl+C handling: the process ends at once.
+volatile std::sig_atomic_t stop_signal = 0;
+volatile std::sig_atomic_t idle = 0;
+const char* volatile idle_output = nullptr;
+volatile std::size_t idle_output_size = 0;
+
+#ifndef _WIN32
+constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+[[noreturn]] void end_by_signal(int signal_number) noexcept {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal_number);
+  _exit(128 + signal_number);  // should the signal not end the program
+}
+
+extern "C" void on_stop_signal(int signal_number) {
+  stop_signal = signal_number;
+  if (idle == 0) return;
+  const char* data = idle_output;
+  std::size_t left = idle_output_size;
+  while (left != 0) {
+    const ssize_t written = write(STDOUT_FILENO, data, left);
+    if (written <= 0) break;
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  end_by_signal(signal_number);
+}
+
+void catch_stop_signals() noexcept {
+  for (const int signal_number : stop_signals) {
+    struct sigaction old {};
+    if (sigaction(signal_number, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = &on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    for (const int other : stop_signals) sigaddset(&action.sa_mask, other);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+#endif
+
+// While waiting for the next line: the handler may end the program, writing `pending` first.
+void begin_idle(std::string_view pending) noexcept {
+  idle_output = pending.data();
+  idle_output_size = pending.size();
+  idle = 1;
+}
+void end_idle() noexcept { idle = 0; }
+
+// After the line at hand: the output so far written and the program ended by the signal that
+// stopped it, if one did. False when writing failed.
+[[nodiscard]] bool stop_if_signalled() noexcept {
+  if (stop_signal == 0) return true;
+  if (!flush_in_use() || std::fflush(stdout) != 0) return false;
+#ifndef _WIN32
+  end_by_signal(stop_signal);
+#else
+  std::_Exit(128 + stop_signal);
+#endif
+}
+
+int input_failed(int error) {
+  std::string text(program_name);
+  text += ": reading standard input failed";
+  if (error != 0) {
+    text += ": ";
+    text += std::strerror(error);
+  }
+  text += '\n';
+  (void)cli::write_all(stderr, text);
+  return 1;
+}
 
 // A terminal: on Windows a console (the null device is a character device too, which _isatty
 // would count), elsewhere a tty.
@@ -228,7 +328,7 @@ bool is_terminal(std::FILE* stream) noexcept {
 // results so far are flushed, the line is named and the run ends with status 1. Nothing here
 // allocates.
 [[noreturn]] void out_of_memory(std::size_t bytes) noexcept {
-  if (batch_in_use != nullptr) (void)batch_in_use->flush();
+  (void)flush_in_use();
   std::fflush(stdout);
   std::array<char, 160> text{};
   char* p = text.data();
@@ -255,6 +355,48 @@ bool is_terminal(std::FILE* stream) noexcept {
 }
 
 void new_failed() { out_of_memory(0); }
+
+// The first line as far as the reader holds it, without its line end, when its LF is there.
+std::string_view first_line_of(const cli::LineReader& reader) noexcept {
+  std::string_view line = reader.buffered();
+  const std::size_t lf = line.find('\n');
+  if (lf == std::string_view::npos) return {};
+  line = line.substr(0, lf);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// The CSV mode's run: the header, then each record.
+int run_csv(const cli::Options& options, cli::Flush flush) {
+  cli::CsvBatch csv(options, stdin, stdout, stderr, flush);  // borrowed streams
+  csv_in_use = &csv;
+  struct Forget {
+    ~Forget() { csv_in_use = nullptr; }
+  } forget;
+  bool all_good = true;
+  for (;;) {
+    begin_idle(csv.pending());
+    const bool more = csv.next_record();
+    end_idle();
+    if (!more) break;
+    current_line = csv.line_number();
+    const cli::CsvResult result = csv.handle();
+    if (result == cli::CsvResult::write_failed) {
+      if (std::ferror(stdout) != 0) return output_failed();
+      if (!csv.flush() || std::fflush(stdout) != 0) return output_failed();
+      return 1;
+    }
+    if (result == cli::CsvResult::bad_header) return 2;
+    if (result == cli::CsvResult::refused) all_good = false;
+    if (!stop_if_signalled()) return output_failed();
+  }
+  current_line = 0;
+  if (!csv.flush() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
+    return output_failed();
+  if (!stop_if_signalled()) return output_failed();
+  if (csv.read_failed()) return input_failed(csv.read_error_number());
+  return all_good ? 0 : 1;
+}
 
 }  // namespace
 
@@ -285,13 +427,19 @@ int main(int argc, char** argv) {
 
   ui::init_ui_layer();
   numtext::set_out_of_memory_handler(&out_of_memory);  // in place of the layer's report
-  if (parsed.options.mode == cli::Mode::calculate || parsed.options.mode == cli::Mode::exact)
-    ui::load_window(form::calculator_form());
+  const bool calculation =
+      parsed.options.mode == cli::Mode::calculate || parsed.options.mode == cli::Mode::exact;
+  if (calculation) ui::load_window(form::calculator_form());
+#ifndef _WIN32
+  std::setvbuf(stdout, nullptr, _IONBF, 0);  // the output is gathered in blocks of its own
+  catch_stop_signals();
+#endif
+  const cli::Flush flush = is_terminal(stdout) ? cli::Flush::every_line : cli::Flush::in_blocks;
+  if (parsed.options.csv) return run_csv(parsed.options, flush);
 
   // A terminal shows each result as its line is done, as the C library's line buffering would;
   // anywhere else the results are written in large blocks.
-  cli::Batch batch(parsed.options, stdout, stderr,  // borrowed streams
-                   is_terminal(stdout) ? cli::Flush::every_line : cli::Flush::in_blocks);
+  cli::Batch batch(parsed.options, stdout, stderr, flush);  // borrowed streams
   cli::LineReader reader(stdin, cli::LineReader::buffer_size,  // borrowed stream
                          parsed.options.first_line);
   batch_in_use = &batch;
@@ -299,9 +447,24 @@ int main(int argc, char** argv) {
     ~Forget() { batch_in_use = nullptr; }
   } forget;
   bool all_good = true;
-  while (reader.next_line()) {
+  bool first = true;
+  for (;;) {
+    begin_idle(batch.pending());
+    const bool more = reader.next_line();
+    end_idle();
+    if (!more) break;
     current_line = reader.line_number();
-    const cli::LineResult result = batch.handle(reader);
+    cli::LineResult result;
+    const std::string names =
+        first && calculation ? cli::tab_header_names(first_line_of(reader), parsed.options) : "";
+    if (!names.empty()) {
+      for (std::string_view piece = reader.piece(); !piece.empty(); piece = reader.piece()) {
+      }
+      result = batch.put_line(names);
+    } else {
+      result = batch.handle(reader);
+    }
+    first = false;
     if (result == cli::LineResult::write_failed) {
       if (std::ferror(stdout) != 0) return output_failed();
       // The error stream failed: nothing can be said, but the results so far are written.
@@ -309,14 +472,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (result == cli::LineResult::refused) all_good = false;
+    if (!stop_if_signalled()) return output_failed();
   }
   current_line = 0;
 
   if (!batch.flush() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
     return output_failed();
-  if (reader.failed()) {
-    (void)cli::write_all(stderr, std::string(program_name) + ": reading standard input failed\n");
-    return 1;
-  }
+  if (!stop_if_signalled()) return output_failed();
+  if (reader.failed()) return input_failed(reader.error_number());
   return all_good ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "cli/lines.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -8,10 +9,12 @@ namespace cli {
 bool LineReader::fill() noexcept {
   if (at_end_) return false;
   begin_ = 0;
+  errno = 0;
   end_ = std::fread(buffer_.data(), 1, read_size_, in_);
   if (end_ == 0) {
     at_end_ = true;
     failed_ = std::ferror(in_) != 0;
+    if (failed_) error_number_ = errno;
     return false;
   }
   return true;
