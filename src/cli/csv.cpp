@@ -8,6 +8,7 @@
 #include "calc/exact_return.h"
 #include "calc/window_return.h"
 #include "cli/encoding.h"
+#include "cli/lines.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -429,12 +430,10 @@ class CsvBatch::Work {
   bool fill() {
     if (at_end_) return false;
     pos_ = 0;
-    errno = 0;
-    end_ = std::fread(buffer_.get(), 1, read_size_, in_);
+    end_ = read_available(in_, buffer_.get(), read_size_, error_number_);
     if (end_ == 0) {
       at_end_ = true;
-      failed_ = std::ferror(in_) != 0;
-      if (failed_) error_number_ = errno;
+      failed_ = error_number_ != 0;
       return false;
     }
     return true;
@@ -447,13 +446,12 @@ class CsvBatch::Work {
       std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
       pos_ = 0;
       end_ = kept;
-      errno = 0;
-      const std::size_t got =
-          std::fread(buffer_.get() + kept, 1, std::min(read_size_, buffer_size - kept), in_);
+      const std::size_t got = read_available(in_, buffer_.get() + kept,
+                                             std::min(read_size_, buffer_size - kept),
+                                             error_number_);
       if (got == 0) {
         at_end_ = true;
-        failed_ = std::ferror(in_) != 0;
-        if (failed_) error_number_ = errno;
+        failed_ = error_number_ != 0;
       }
       end_ += got;
     }

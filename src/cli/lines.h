@@ -41,6 +41,14 @@
 
 namespace cli {
 
+// Reads what `in` has to give now, up to `size` bytes, into `buffer`: at least one byte, fewer
+// than asked when no more has come yet (a pipe, a terminal), so that the lines that have come
+// are handled while the input waits. Through the stream's file descriptor where it has one,
+// else through fread. 0 at the end of the input or on a read error, whose errno goes to
+// `error` (0 at the end). Reads interrupted by a signal are taken up again.
+[[nodiscard]] std::size_t read_available(std::FILE* in, char* buffer, std::size_t size,
+                                         int& error) noexcept;
+
 class LineReader {
  public:
   static constexpr std::size_t buffer_size = 64 * 1024;
