@@ -307,6 +307,19 @@ class CsvBatch::Work {
   }
 
   CsvResult handle() {
+    if (!header_ && quick_) {
+      const char* const p = buffer_.get() + pos_;
+      const void* const lf = std::memchr(p, '\n', end_ - pos_);
+      if (lf != nullptr) {
+        const auto length = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
+        if (quick_record({p, length})) {
+          pos_ += length + 1;
+          ++line_;
+          last_line_end_ = length != 0 && p[length - 1] == '\r' ? "\r\n" : "\n";
+          return finish_quick();
+        }
+      }
+    }
     begin_record();
     enum class State { field_start, unquoted, quoted, after_quote, after_cr };
     State state = State::field_start;
@@ -439,6 +452,66 @@ class CsvBatch::Work {
     return true;
   }
 
+  // The usual record, whole in the buffer, without quotes or CRs but for a CR before its LF: its
+  // fields stand as a writer writes them, so the line goes to the output as it is, and its three
+  // texts, when plain and short, straight to the window's arithmetic, as in the tab mode's quick
+  // way. False, with nothing done, for any other record, which the general way reads.
+  bool quick_record(std::string_view line) {
+    const bool crlf = !line.empty() && line.back() == '\r';
+    if (crlf) line.remove_suffix(1);
+    std::string_view texts[3];
+    std::uint64_t field = 0;
+    std::size_t start = 0;
+    const auto end_of_field = [&](std::size_t at) noexcept {
+      for (int c = 0; c < 3; ++c)
+        if (static_cast<std::int64_t>(field) == columns_[c])
+          texts[c] = line.substr(start, at - start);
+      ++field;
+      start = at + 1;
+    };
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      if (c == ',') {
+        end_of_field(i);
+      } else if (c == '"' || c == '\r') {
+        return false;
+      }
+    }
+    end_of_field(line.size());
+    if (field != header_fields_) return false;
+    for (const std::string_view text : texts)
+      if (text.size() > HeldText{}.bytes.size() || !plain(text)) return false;
+    if (options_.mode == Mode::exact) {
+      const calc::ExactReturn exact = calc::exact_return(texts[0], texts[1], texts[2]);
+      if (exact.status != calc::ExactReturn::Status::ok) return false;
+      const calc::WindowReturn shown = calc::window_return(texts[0], texts[1], texts[2]);
+      out_ += line;
+      out_ += ',';
+      out_ += shown.result_view();
+      out_ += ',';
+      out_ += exact.view();
+      out_ += ',';
+      out_ += column_name(agree_values[calc::same_value(shown.result_view(), exact) ? 1 : 0],
+                          chinese_, options_.gbk);
+    } else {
+      const calc::WindowReturn shown = calc::window_return(texts[0], texts[1], texts[2]);
+      out_ += line;
+      out_ += ',';
+      out_ += shown.rate_fraction_view();
+      out_ += ',';
+      out_ += shown.result_view();
+    }
+    out_ += crlf ? "\r\n" : "\n";
+    return true;
+  }
+
+  CsvResult finish_quick() {
+    if (flush_ == Flush::every_line || out_.size() >= Batch::output_block) {
+      if (!flush()) return CsvResult::write_failed;
+    }
+    return CsvResult::handled;
+  }
+
   // At least `count` bytes (a few) from pos_ in the buffer, unless the input ends first.
   void ensure(std::size_t count) {
     while (end_ - pos_ < count && !at_end_) {
@@ -446,9 +519,8 @@ class CsvBatch::Work {
       std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
       pos_ = 0;
       end_ = kept;
-      const std::size_t got = read_available(in_, buffer_.get() + kept,
-                                             std::min(read_size_, buffer_size - kept),
-                                             error_number_);
+      const std::size_t got = read_available(
+          in_, buffer_.get() + kept, std::min(read_size_, buffer_size - kept), error_number_);
       if (got == 0) {
         at_end_ = true;
         failed_ = error_number_ != 0;
