@@ -272,6 +272,7 @@ class CsvBatch::Work {
   }
 
   bool next_record() {
+    if (bad_header_) return false;  // no record is read under a header that failed
     if (header_ && !options_.gbk && line_ == options_.first_line && !bom_checked_) {
       bom_checked_ = true;
       ensure(3);
@@ -645,6 +646,7 @@ class CsvBatch::Work {
     }
     if (!message.empty()) {
       record_.clear();
+      bad_header_ = true;
       return report(message) == CsvResult::write_failed ? CsvResult::write_failed
                                                         : CsvResult::bad_header;
     }
@@ -782,6 +784,7 @@ class CsvBatch::Work {
   bool bom_ = false;
 
   bool header_ = true;  // the header is the record at hand
+  bool bad_header_ = false;
   std::uint64_t header_fields_ = 0;
   std::int64_t columns_[3] = {-1, -1, -1};  // the places of amount, days and rate
   bool chinese_ = false;

@@ -76,8 +76,8 @@ class CsvBatch {
   CsvBatch(const CsvBatch&) = delete;
   CsvBatch& operator=(const CsvBatch&) = delete;
 
-  // Waits for the first byte of the next record; false at the end of the input or on a read
-  // error (read_failed()). Empty lines before it are skipped.
+  // Waits for the first byte of the next record; false at the end of the input, on a read error
+  // (read_failed()) and after a bad header. Empty lines before it are skipped.
   bool next_record();
 
   // Reads the record that next_record() found to its end and handles it.
