@@ -38,8 +38,9 @@ namespace {
 
 constexpr std::string_view program_name = "quenvar-calc";
 
-constexpr std::string_view usage_text =
-    R"(NAME
+// UTF-8 whatever the narrow literals' encoding (GBK, as the window's texts): it names the captions.
+constexpr std::u8string_view usage_utf8 =
+    u8R"(NAME
        quenvar-calc - Quenvar's earnings calculation and number conversions, line by line
 
 SYNOPSIS
@@ -48,6 +49,7 @@ SYNOPSIS
        quenvar-calc [--gbk] [--first-line N] --to-text [--kind KIND]
        quenvar-calc [--gbk] [--first-line N] --round N
        quenvar-calc [--gbk] [--first-line N] --exact
+       quenvar-calc [--gbk] [--first-line N] [--exact] --csv [--part N]
        quenvar-calc --help
        quenvar-calc --version
 
@@ -61,6 +63,12 @@ DESCRIPTION
        window. They are put into the window's fields, the Calculate button is clicked, and the
        line written holds the two texts the window then shows, separated by a tab: the rate as
        a decimal fraction and the estimated return.
+
+       A first line "amount<TAB>days<TAB>rate" (in this order, any letter case, or the
+       window's captions 投资金额, 投资天数, 年化利率) is a header: it is written as the names
+       of the output columns, "rate_fraction<TAB>return" (年化利率（小数）, 预估收益 after
+       the captions; with --exact "return<TAB>exact_return<TAB>agree", 预估收益, 精确收益,
+       是否一致).
 
        Texts are UTF-8 and are converted to GBK (code page 936), the encoding of the
        calculator's texts, by the system's converter; the texts written are converted back.
@@ -84,7 +92,12 @@ DESCRIPTION
        at once: quietly, by the signal SIGPIPE, where that signal has its default action, as
        in a shell; with the message and status 1 where it is ignored, and on Windows. Memory
        that runs out ends the run with a message naming the line and status 1, after the
-       results of the lines before it.
+       results of the lines before it. A read that fails ends the run with a message that
+       names its reason, after the results of the lines before it.
+
+       Stopped by SIGINT, SIGTERM or SIGHUP, the program ends at a line boundary: the output
+       lines written are whole, the results of the lines before are all written, and the
+       program ends by the same signal (status 128 + its number in a shell).
 
 OPTIONS
        --to-number
@@ -145,6 +158,29 @@ OPTIONS
               are errors of their line. Small values are no error: an amount of 1e-400 gives
               "0", and 1e-400 times 1e400 is 1.
 
+       --csv  Read CSV records (RFC 4180) in place of tab-separated lines, without a mode or
+              with --exact. The first record is the header: the columns amount, days and rate
+              are found by these names in any order and letter case, or by the window's
+              captions 投资金额, 投资天数 and 年化利率; every other column passes through. Each
+              record is written with its fields as a CSV writer writes them (in quotes only
+              when a field holds a comma, a quote, a CR or an LF, quotes doubled) and then the
+              new columns: rate_fraction and return (年化利率（小数）, 预估收益 when the header
+              names a column by its caption); with --exact return, exact_return and agree, whose
+              values are yes and no (预估收益, 精确收益, 是否一致: 是, 否). Each record ends as
+              in the input (LF or CRLF); a last record without a line end gets that of the
+              record before it; a UTF-8 byte-order mark is kept (not with --gbk); an empty line
+              is skipped. A record with another number of fields than the header, an
+              unterminated quote, text after a closing quote, a CR without LF outside quotes or
+              a text of the three columns that cannot be handled is reported with the line it
+              starts on and gives no output record. A header without the three columns, with
+              one of them twice, or that is no good record ends the run with status 2. Records
+              of any length are handled in a few MiB of memory (beyond 1 MiB a record is held
+              in a temporary file until it is known to be good).
+
+       --part N, --part=N
+              With --csv: the input is the Nth part of a larger one, each part with its header
+              (as GNU parallel --header 1 gives it); a part after the first writes no header.
+
        --gbk  Take input texts as GBK bytes and write output texts as GBK bytes, unconverted.
 
        --first-line N, --first-line=N
@@ -159,7 +195,8 @@ OPTIONS
               Print the program's version and exit.
 
        Only one of --to-number, --to-text, --round and --exact may be given, and --kind only
-       with --to-text.
+       with --to-text; --csv only without a mode or with --exact, --part only with --csv.
+       Each option may be given once.
 
 EXIT STATUS
        0      Every line was handled.
@@ -167,7 +204,7 @@ EXIT STATUS
               ran out.
        2      The command line was wrong (unknown option, --round without an integer, two
               modes, --kind without --to-text or with an unknown kind, --first-line without
-              a line number, an argument).
+              a line number, an option twice, an argument), or the CSV header lacks a column.
 
 EXAMPLES
        printf '10000\t7\t8\n' | quenvar-calc
@@ -192,9 +229,19 @@ EXAMPLES
        printf '18250\t69\t5.03\n' | quenvar-calc --exact
               173.53  173.54  !=
 
+       printf 'note,amount,days,rate\n"a, b",10000,7,8\n' | quenvar-calc --csv
+              note,amount,days,rate,rate_fraction,return
+              "a, b",10000,7,8,0.08,15.34
+
        parallel --pipe -k --block 4M quenvar-calc < lines.txt > returns.txt
               the same output as quenvar-calc < lines.txt, over all cores (GNU parallel)
+
+       parallel --csv --header 1 --pipe -k --block 4M quenvar-calc --csv --part {#} \
+         < records.csv > returns.csv
+              the same output as quenvar-calc --csv < records.csv, over all cores
 )";
+const std::string_view usage_text(reinterpret_cast<const char*>(usage_utf8.data()),
+                                  usage_utf8.size());
 
 int output_failed() noexcept {
   const int error = errno;

@@ -101,9 +101,13 @@ fi
 
 # The program is shipped from the folder this side works in; the remote jobs work in a fresh
 # folder, which gets the program by --basefile and is removed after (--cleanup).
-mkdir "$work/here"
+# On this one machine the copy that the logins get there serves the jobs of `:` as well, which
+# parallel runs in the working folder too (basefiles go to every login before the first job).
+# parallel keeps what it notes of the logins under $HOME/.parallel: here, in the test's folder.
+mkdir "$work/here" "$work/home"
 cp "$program" "$work/here/quenvar-calc"
 cd "$work/here" || exit 1
+export HOME=$work/home
 remote=$work/remote
 logins=2/quenvar-login-a,2/quenvar-login-b,1/:
 over_ssh=(--will-cite --ssh "$ssh_command" --sshlogin "$logins" --basefile quenvar-calc
