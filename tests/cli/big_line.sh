@@ -72,7 +72,8 @@ check "--round 2" '3FF0147AE147AE14' '3FF028F5C28F5C29' "" "expected the 16 hexa
 # quotes a writer gives it, in a few MiB: a quoted field that needs its quotes (a comma and a
 # doubled quote at its end, known only there), one that does not, an amount of SIZE bytes, and
 # one that lacks a field, which gives no output. The output is checked by its SHA-256 against
-# the expected stream, made on the fly as well.
+# the expected stream, made on the fly as well. (Under an emulator its own lines may come on
+# standard error besides the program's.)
 chars() { head -c "$1" /dev/zero | tr '\0' "$2"; }
 csv_input() {
   local i
@@ -102,7 +103,7 @@ check_csv() {  # OPTIONS NAMES RESULTS
   if [ "$got" != "$want" ]; then
     echo "FAIL $1: the output differs from the expected stream"; head -c 500 "$err"
     failures=$((failures + 1))
-  elif [ "$(cat "$err")" != "quenvar-calc: line 105: expected 4 fields, as the header has, found 3" ]; then
+  elif [ "$(grep -a '^quenvar-calc: ' "$err" | tr -d '\r')" != "quenvar-calc: line 105: expected 4 fields, as the header has, found 3" ]; then
     echo "FAIL $1: standard error: $(head -c 500 "$err")"
     failures=$((failures + 1))
   else
