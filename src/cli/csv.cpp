@@ -681,6 +681,8 @@ class CsvBatch::Work {
     }
     if (fault_.empty() && record_.failed() != 0) fault_ = temporary_file_message(record_.failed());
     if (!fault_.empty()) {
+      // Texts given to the general way are finished all the same: each starts the next afresh.
+      if (general_) (void)calculation_.end_texts(results_);
       record_.clear();
       return report(fault_);
     }

@@ -67,14 +67,11 @@ TEST(Csv, QuickRecordsGiveWhatTheGeneralWayGives) {
   const std::string field64(64, '1');
   const std::string field65(65, '1');
   const std::string records[] = {
-      "n,10000,7,8",
-      "n,1,2,3",
+      "n,10000,7,8", "n,1,2,3",
       ",,,",  // four empty fields
       "n,abc,1e400,-0",
       "n,1e308,0,1000",  // -1.#IND
-      "n,36500,1,1.005",
-      "n, 36500,1 ,1.005abc",
-      "n,10%,7,8%",
+      "n,36500,1,1.005", "n, 36500,1 ,1.005abc", "n,10%,7,8%",
       "n," + field64 + ",7,8",  // the longest text taken as it stands
       "n," + field65 + ",7,8",  // one byte more: the general way
       "n,7," + field64 + "," + field64,
@@ -90,18 +87,19 @@ TEST(Csv, QuickRecordsGiveWhatTheGeneralWayGives) {
       "n,\xef\xbc\x91\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90,7,8",  // full-width digits
       "n,10000,7,8\r",                                                       // CRLF
       "\"n\",10000,7,8",  // needless quotes: left out
-      "\"a,b\",10000,7,8",
-      "n,\"10000\",7,8",
-      "n,\"1,000\",7,8",
+      "\"a,b\",10000,7,8", "n,\"10000\",7,8", "n,\"1,000\",7,8",
       "a\"b,10000,7,8",    // a quote inside a field without quotes: quoted and doubled
       "\"n\"x,10000,7,8",  // text after a closing quote
       "n,10000,7,8\rx",    // a bare CR
-      std::string(101, '7') + ",1,1,x",
-      "n,1e1000000000000000,1,1",
-      "n,1e300,1e300,1",
+      std::string(101, '7') + ",1,1,x", "n,1e1000000000000000,1,1", "n,1e300,1e300,1",
       "n,18250,69,5.03",  // the window's return is not the exact one
-      "n,1e+013,36500,100",
-      "\"two\nlines\",10000,7,8",
+      "n,1e+013,36500,100", "\"two\nlines\",10000,7,8",
+      // A record refused after its amount went to the window's fields, cut inside a character:
+      // the record after it reads its own texts only.
+      "n,1\xe4"
+      ",7,8\rx",
+      "n,\xef\xbc\x91\xef\xbc\x90"
+      "000,7,8",
       "",  // an empty line: skipped
   };
   // The header in English, and with the amount's caption in UTF-8 and in GBK.
@@ -136,6 +134,10 @@ TEST(Csv, QuickRecordsGiveWhatTheGeneralWayGives) {
                   std::string::npos)
             << quick.out;
         EXPECT_NE(quick.out.find("\"a\"\"b\",10000,7,8,"), std::string::npos) << quick.out;
+        EXPECT_NE(quick.out.find("n,\xef\xbc\x91\xef\xbc\x90"
+                                 "000,7,8,"),
+                  std::string::npos)
+            << quick.err;
         EXPECT_NE(quick.out.find(mode == cli::Mode::exact ? "\nn,10000,7,8,15.34,15.34,"
                                                           : "\nn,10000,7,8,0.08,15.34\r\n"),
                   std::string::npos)
