@@ -1,6 +1,7 @@
 #include "cli/csv.h"
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -102,6 +103,18 @@ constexpr std::array<bool, 256> needs_quotes = [] {
 }();
 // The bytes that end a run of plain bytes in a field without quotes.
 constexpr std::array<bool, 256> unquoted_stop = needs_quotes;
+
+// Eight bytes at a time: the high bit of each byte that is 0, or that is `c` (each byte's low
+// seven bits plus 0x7F stay within the byte, so no carry crosses into the next).
+constexpr std::uint64_t byte_ones = 0x0101010101010101u;
+constexpr std::uint64_t high_bits = 0x8080808080808080u;
+constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7Fu;
+constexpr std::uint64_t zero_bytes(std::uint64_t w) noexcept {
+  return ~(((w & low_bits) + low_bits) | w) & high_bits;
+}
+constexpr std::uint64_t bytes_equal(std::uint64_t w, char c) noexcept {
+  return zero_bytes(w ^ (byte_ones * static_cast<unsigned char>(c)));
+}
 
 // A text that the window may be given as it stands: bytes from 0x01 to 0x7F only (as the tab
 // mode's quick way takes them).
@@ -464,24 +477,51 @@ class CsvBatch::Work {
     std::uint64_t field = 0;
     std::size_t start = 0;
     const auto end_of_field = [&](std::size_t at) noexcept {
-      for (int c = 0; c < 3; ++c)
-        if (static_cast<std::int64_t>(field) == columns_[c])
-          texts[c] = line.substr(start, at - start);
+      const int column = field < roles_.size() ? roles_[field] : column_at(field);
+      if (column >= 0) texts[column] = line.substr(start, at - start);
       ++field;
       start = at + 1;
     };
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      const char c = line[i];
-      if (c == ',') {
-        end_of_field(i);
-      } else if (c == '"' || c == '\r') {
-        return false;
+    const std::size_t n = line.size();
+    bool all_plain = true;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight bytes at a time: the commas' places, and whether a quote or a CR is there.
+      std::uint64_t stop = 0;
+      std::uint64_t not_plain = 0;
+      const auto word = [&](std::uint64_t w, std::size_t at, std::uint64_t valid) noexcept {
+        stop |= bytes_equal(w, '"') | bytes_equal(w, '\r');
+        not_plain |= (zero_bytes(w) | (w & high_bits)) & valid;
+        for (std::uint64_t m = bytes_equal(w, ','); m != 0; m &= m - 1)
+          end_of_field(at + static_cast<std::size_t>(std::countr_zero(m)) / 8);
+      };
+      std::size_t i = 0;
+      for (; n - i >= 8; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, line.data() + i, 8);
+        word(w, i, high_bits);
       }
+      if (i != n) {  // the last bytes, the rest of the word zeros (which match none of the three)
+        std::uint64_t w = 0;
+        std::memcpy(&w, line.data() + i, n - i);
+        word(w, i, high_bits & ((std::uint64_t{1} << (8 * (n - i))) - 1));
+      }
+      if (stop != 0) return false;
+      all_plain = not_plain == 0;
+    } else {
+      for (std::size_t i = 0; i < n; ++i) {
+        const char c = line[i];
+        if (c == ',') {
+          end_of_field(i);
+        } else if (c == '"' || c == '\r') {
+          return false;
+        }
+      }
+      all_plain = false;
     }
-    end_of_field(line.size());
+    end_of_field(n);
     if (field != header_fields_) return false;
     for (const std::string_view text : texts)
-      if (text.size() > HeldText{}.bytes.size() || !plain(text)) return false;
+      if (text.size() > HeldText{}.bytes.size() || !(all_plain || plain(text))) return false;
     if (options_.mode == Mode::exact) {
       const calc::ExactReturn exact = calc::exact_return(texts[0], texts[1], texts[2]);
       if (exact.status != calc::ExactReturn::Status::ok) return false;
@@ -627,9 +667,18 @@ class CsvBatch::Work {
     chinese_ = chinese_ || chinese;
   }
 
+  // Which of the three input columns the field at `place` is, or -1.
+  [[nodiscard]] int column_at(std::uint64_t place) const noexcept {
+    for (int c = 0; c < 3; ++c)
+      if (static_cast<std::int64_t>(place) == columns_[c]) return c;
+    return -1;
+  }
+
   CsvResult end_header(std::string_view line_end) {
     header_ = false;
     header_fields_ = fields_;
+    for (std::size_t place = 0; place < roles_.size(); ++place)
+      roles_[place] = static_cast<std::int8_t>(column_at(place));
     std::string message;
     if (!fault_.empty()) {
       message = "the header is not a good CSV record: " + fault_;
@@ -789,6 +838,7 @@ class CsvBatch::Work {
   bool bad_header_ = false;
   std::uint64_t header_fields_ = 0;
   std::int64_t columns_[3] = {-1, -1, -1};  // the places of amount, days and rate
+  std::array<std::int8_t, 64> roles_{};     // column_at() of the first places
   bool chinese_ = false;
   std::string duplicate_;
   std::array<char, name_max + 1> name_{};
