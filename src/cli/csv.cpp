@@ -484,26 +484,26 @@ class CsvBatch::Work {
     };
     const std::size_t n = line.size();
     bool all_plain = true;
-    if constexpr (std::endian::native == std::endian::little) {
+    if (std::endian::native == std::endian::little && n >= 8) {
       // Eight bytes at a time: the commas' places, and whether a quote or a CR is there.
       std::uint64_t stop = 0;
       std::uint64_t not_plain = 0;
-      const auto word = [&](std::uint64_t w, std::size_t at, std::uint64_t valid) noexcept {
+      const auto word = [&](std::uint64_t w, std::size_t at, std::uint64_t unseen) noexcept {
         stop |= bytes_equal(w, '"') | bytes_equal(w, '\r');
-        not_plain |= (zero_bytes(w) | (w & high_bits)) & valid;
-        for (std::uint64_t m = bytes_equal(w, ','); m != 0; m &= m - 1)
+        not_plain |= zero_bytes(w) | (w & high_bits);
+        for (std::uint64_t m = bytes_equal(w, ',') & unseen; m != 0; m &= m - 1)
           end_of_field(at + static_cast<std::size_t>(std::countr_zero(m)) / 8);
       };
       std::size_t i = 0;
       for (; n - i >= 8; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, line.data() + i, 8);
-        word(w, i, high_bits);
+        word(w, i, ~std::uint64_t{0});
       }
-      if (i != n) {  // the last bytes, the rest of the word zeros (which match none of the three)
-        std::uint64_t w = 0;
-        std::memcpy(&w, line.data() + i, n - i);
-        word(w, i, high_bits & ((std::uint64_t{1} << (8 * (n - i))) - 1));
+      if (i != n) {  // the last word ends at the line's end; its first bytes are seen already
+        std::uint64_t w;
+        std::memcpy(&w, line.data() + n - 8, 8);
+        word(w, n - 8, ~std::uint64_t{0} << (8 * (8 - (n - i))));
       }
       if (stop != 0) return false;
       all_plain = not_plain == 0;
