@@ -477,7 +477,8 @@ class CsvBatch::Work {
     std::uint64_t field = 0;
     std::size_t start = 0;
     const auto end_of_field = [&](std::size_t at) noexcept {
-      const int column = field < roles_.size() ? roles_[field] : column_at(field);
+      const int column =
+          field < roles_.size() ? roles_[static_cast<std::size_t>(field)] : column_at(field);
       if (column >= 0) texts[column] = line.substr(start, at - start);
       ++field;
       start = at + 1;
