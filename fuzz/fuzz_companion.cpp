@@ -24,14 +24,14 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/calculator_fields.h"
+#include "calc/exact_return.h"
+#include "calc/round_to_digits.h"
 #include "cli/batch.h"
 #include "cli/csv.h"
 #include "cli/encoding.h"
 #include "cli/lines.h"
 #include "cli/options.h"
-#include "calc/exact_return.h"
-#include "calc/round_to_digits.h"
-#include "calc/calculator_fields.h"
 #include "form/calculator_form.h"
 #include "numtext/number_to_text.h"
 #include "numtext/text.h"

@@ -25,11 +25,11 @@
 #include <unistd.h>
 #endif
 
+#include "app/version.h"
 #include "cli/batch.h"
 #include "cli/csv.h"
 #include "cli/lines.h"
 #include "cli/options.h"
-#include "app/version.h"
 #include "form/calculator_form.h"
 #include "numtext/text.h"
 #include "ui/layer.h"
@@ -438,8 +438,7 @@ int run_csv(const cli::Options& options, cli::Flush flush) {
     if (!stop_if_signalled()) return output_failed();
   }
   current_line = 0;
-  if (!csv.flush() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
-    return output_failed();
+  if (!csv.flush() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return output_failed();
   if (!stop_if_signalled()) return output_failed();
   if (csv.read_failed()) return input_failed(csv.read_error_number());
   return all_good ? 0 : 1;
@@ -486,7 +485,7 @@ int main(int argc, char** argv) {
 
   // A terminal shows each result as its line is done, as the C library's line buffering would;
   // anywhere else the results are written in large blocks.
-  cli::Batch batch(parsed.options, stdout, stderr, flush);  // borrowed streams
+  cli::Batch batch(parsed.options, stdout, stderr, flush);     // borrowed streams
   cli::LineReader reader(stdin, cli::LineReader::buffer_size,  // borrowed stream
                          parsed.options.first_line);
   batch_in_use = &batch;

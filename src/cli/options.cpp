@@ -59,7 +59,8 @@ class Reader {
       parsed_.error = "option '--kind' needs --to-text: only --to-text reads other kinds of value";
     } else if (parsed_.options.csv && parsed_.options.mode != Mode::calculate &&
                parsed_.options.mode != Mode::exact) {
-      parsed_.error = "option '--csv' goes with the calculation only: without a mode or with --exact";
+      parsed_.error =
+          "option '--csv' goes with the calculation only: without a mode or with --exact";
     } else if (part_given_ && !parsed_.options.csv) {
       parsed_.error = "option '--part' needs --csv: only a CSV part has a header to leave out";
     }

@@ -14,7 +14,8 @@
 //   {"--to-text"}            to_text of Numbers: kind f64
 //   {"--kind", "u8"}         error "option '--kind' needs --to-text"
 //   {"--first-line", "1000001"}  the messages number the first input line 1000001
-//   {"--first-line", "1", "--first-line", "2"}  error "option '--first-line' may be given only once"
+//   {"--first-line", "1", "--first-line", "2"}  error "option '--first-line' may be given only
+//   once"
 //   {"--csv"}                calculate over CSV records (cli/csv.h), a header first
 //   {"--csv", "--exact", "--part", "3"}  --exact over CSV, the third part: no header written
 //   {"--csv", "--to-text"}   error: --csv goes with the calculation only

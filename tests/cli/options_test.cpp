@@ -91,8 +91,7 @@ TEST(Options, Csv) {
       {{"--csv"}, Mode::calculate, true, 1},
       {{"--exact", "--csv"}, Mode::exact, true, 1},
       {{"--csv", "--gbk", "--part", "3"}, Mode::calculate, true, 3},
-      {{"--part=9223372036854775807", "--csv", "--exact"}, Mode::exact, true,
-       9223372036854775807u},
+      {{"--part=9223372036854775807", "--csv", "--exact"}, Mode::exact, true, 9223372036854775807u},
   };
   for (const auto& c : cases) {
     const cli::ParsedOptions parsed = parse(c.args);
