@@ -163,4 +163,64 @@ TEST(Csv, ManyBlocks) {
             std::string::npos);
 }
 
+// Records beyond the 1 MiB held in memory, which go on in a temporary file: fields that need
+// their quotes (a comma, a quote, a line break, known only at the end or in the middle), fields
+// that do not (needless quotes left out), several such fields in one record, and one record too
+// short, which gives nothing. Each field is written as a writer writes it.
+std::string written(const std::string& field) {
+  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+  std::string out(1, '"');
+  for (const char c : field) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  out += '"';
+  return out;
+}
+
+TEST(Csv, LongRecordsInATemporaryFile) {
+  const std::size_t mib = 1 << 20;
+  const std::string records[][4] = {
+      {std::string(3 * mib, 'a').append(1, ','), "10000", "7", "8"},
+      {std::string(3 * mib, 'b'), "10000", "7", "8"},
+      {"x", std::string(2 * mib, '0').append("10000"), "7", "8"},
+      {std::string(mib, 'c').append(1, '"').append(mib, 'd'),
+       std::string(mib + 5, ' ').append("10000"), "7",
+       std::string(mib, 'e').append(1, '\n')},  // rate: "eee...": 0
+      {std::string(100, 'f'), "10000", "7",
+       std::string(70000, 'g').append(1, ',').append(mib, 'h')},
+  };
+  std::string input = "note,amount,days,rate\n";
+  std::string expected = "note,amount,days,rate,rate_fraction,return\n";
+  for (const auto& record : records) {
+    std::string line;
+    for (const std::string& field : record) {  // every field quoted in the input
+      if (!line.empty()) line += ',';
+      line += '"';
+      for (const char c : field) {
+        line += c;
+        if (c == '"') line += '"';
+      }
+      line += '"';
+    }
+    input += line + "\n";
+    std::string out;
+    for (const std::string& field : record) {
+      if (!out.empty()) out += ',';
+      out += written(field);
+    }
+    const bool zero_rate = record[3][0] != '8';
+    expected += out + (zero_rate ? ",0,0\n" : ",0.08,15.34\n");
+  }
+  input.append(1, '"').append(2 * mib, 'z').append("\",1,2\n");  // a field too few
+  input += "z,10000,7,8\n";
+  expected += "z,10000,7,8,0.08,15.34\n";
+  cli::Options options;
+  options.csv = true;
+  const Outcome result = run(options, input, 64 * 1024);
+  EXPECT_TRUE(result.out == expected)
+      << result.out.size() << " bytes, expected " << expected.size();
+  EXPECT_EQ(result.err, "quenvar-calc: line 8: expected 4 fields, as the header has, found 3\n");
+}
+
 }  // namespace
