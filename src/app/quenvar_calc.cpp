@@ -413,6 +413,16 @@ std::string_view first_line_of(const cli::LineReader& reader) noexcept {
   return line;
 }
 
+// The first line of a calculation: a header of the tab mode gives the output columns' names.
+cli::LineResult handle_first_line(cli::Batch& batch, cli::LineReader& reader,
+                                  const cli::Options& options) {
+  const std::string names = cli::tab_header_names(first_line_of(reader), options);
+  if (names.empty()) return batch.handle(reader);
+  for (std::string_view piece = reader.piece(); !piece.empty(); piece = reader.piece()) {
+  }
+  return batch.put_line(names);
+}
+
 // The CSV mode's run: the header, then each record.
 int run_csv(const cli::Options& options, cli::Flush flush) {
   cli::CsvBatch csv(options, stdin, stdout, stderr, flush);  // borrowed streams
@@ -500,16 +510,9 @@ int main(int argc, char** argv) {
     end_idle();
     if (!more) break;
     current_line = reader.line_number();
-    cli::LineResult result;
-    const std::string names =
-        first && calculation ? cli::tab_header_names(first_line_of(reader), parsed.options) : "";
-    if (!names.empty()) {
-      for (std::string_view piece = reader.piece(); !piece.empty(); piece = reader.piece()) {
-      }
-      result = batch.put_line(names);
-    } else {
-      result = batch.handle(reader);
-    }
+    const cli::LineResult result = first && calculation
+                                       ? handle_first_line(batch, reader, parsed.options)
+                                       : batch.handle(reader);
     first = false;
     if (result == cli::LineResult::write_failed) {
       if (std::ferror(stdout) != 0) return output_failed();
