@@ -6,6 +6,9 @@
 //   - the run (with the options, or, where they are wrong or ask for help, a mode picked from
 //     the first byte): read through the 64 KiB reader and through one that reads a few bytes at
 //     a time, the output and the reports are the same byte for byte;
+//   - with --csv, the records read through the 64 KiB reader (the quick way of the usual record)
+//     and through one that reads a few bytes at a time (the general way): the same output and
+//     reports byte for byte;
 //   - each line's outcome is that of a reference that holds the line whole, splits it, converts
 //     each text whole and gives the window the whole texts (the companion streams the line and
 //     gives the window short texts of the same Numbers): the same output lines, and a report
@@ -21,13 +24,14 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/calculator_fields.h"
+#include "calc/exact_return.h"
+#include "calc/round_to_digits.h"
 #include "cli/batch.h"
+#include "cli/csv.h"
 #include "cli/encoding.h"
 #include "cli/lines.h"
 #include "cli/options.h"
-#include "calc/exact_return.h"
-#include "calc/round_to_digits.h"
-#include "calc/calculator_fields.h"
 #include "form/calculator_form.h"
 #include "numtext/number_to_text.h"
 #include "numtext/text.h"
@@ -63,6 +67,32 @@ Run run(const cli::Options& options, std::string_view input, std::size_t read_si
     while (reader.next_line()) check(batch.handle(reader) != cli::LineResult::write_failed);
     check(batch.flush());
     check(!reader.failed());
+    std::fclose(in);
+  }
+  std::fclose(out);
+  std::fclose(err);
+  result.out.assign(out_bytes, out_size);
+  result.err.assign(err_bytes, err_size);
+  std::free(out_bytes);
+  std::free(err_bytes);
+  return result;
+}
+
+Run run_csv(const cli::Options& options, std::string_view input, std::size_t read_size) {
+  Run result;
+  std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "rb");
+  char* out_bytes = nullptr;
+  std::size_t out_size = 0;
+  char* err_bytes = nullptr;
+  std::size_t err_size = 0;
+  std::FILE* out = open_memstream(&out_bytes, &out_size);
+  std::FILE* err = open_memstream(&err_bytes, &err_size);
+  check(out != nullptr && err != nullptr);
+  if (in != nullptr) {
+    cli::CsvBatch csv(options, in, out, err, cli::Flush::in_blocks, read_size);
+    while (csv.next_record()) check(csv.handle() != cli::CsvResult::write_failed);
+    check(csv.flush());
+    check(!csv.read_failed());
     std::fclose(in);
   }
   std::fclose(out);
@@ -223,6 +253,8 @@ cli::Options options_from(std::string_view command_line, std::uint8_t pick) {
   options.gbk = (pick & 8) != 0;
   options.kind = static_cast<cli::Kind>((pick >> 4) % 6);
   options.digits = (pick >> 4) - 8;
+  options.csv = (pick & 0x80) != 0 &&
+                (options.mode == cli::Mode::calculate || options.mode == cli::Mode::exact);
   return options;
 }
 
@@ -241,6 +273,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input =
       lf == std::string_view::npos ? std::string_view() : bytes.substr(lf + 1);
   const cli::Options options = options_from(command_line, size != 0 ? data[0] : 0);
+
+  if (options.csv) {
+    const Run whole = run_csv(options, input, 64 * 1024);
+    const Run pieces = run_csv(options, input, 1 + (size % 7));
+    check(whole.out == pieces.out);
+    check(whole.err == pieces.err);
+    return 0;
+  }
 
   const Run whole = run(options, input, cli::LineReader::buffer_size);
   const Run pieces = run(options, input, 1 + (size % 7));

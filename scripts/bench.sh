@@ -16,7 +16,8 @@
 # Benchmark program quenvar_bench and the peers in bench/companion/. Writes the inputs into
 # build/native/bench-inputs/ (the same bytes on every run): 1,000,000 calculator lines (amounts
 # up to 10^7 with 0-2 decimals, days 1-3650, rates 0.01-30 with up to 3 decimals), the first
-# 100,000 of them for --exact, the first 8,000,000 for GNU parallel, 1,000,000 random finite
+# 100,000 of them for --exact, the same rows as CSV records under a header (for --csv), the first
+# 8,000,000 for GNU parallel, 1,000,000 random finite
 # doubles printed with "%.17g", and one line of 64 MiB of digits with a point in the middle.
 # Then, pinned to one core, runs the programs alternately (A B C A B C ...), each with its input
 # file as standard input and /dev/null as standard output, and takes the median wall time of
@@ -71,19 +72,26 @@ line_bytes=$((64 << 20))
 [ "$parallel" = 0 ] || "$tools/quenvar_bench_inputs" calculator 8000000 "$inputs/calculator_8m.txt"
 "$tools/quenvar_bench_inputs" doubles 1000000 "$inputs/doubles.txt"
 "$tools/quenvar_bench_inputs" digits "$line_bytes" "$inputs/digits.txt"
+# The same rows as CSV records under a header, for --csv.
+for set in calculator calculator_100k; do
+  { echo 'amount,days,rate'; tr '\t' ',' < "$inputs/$set.txt"; } > "$inputs/${set}_csv.txt"
+done
 
 pin() { taskset -c "$cpu" "$@"; }
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # ---- the programs, alternately ----------------------------------------------------------------
 # A label, the input file and the command.
-labels=(calc calc_naive calc_mawk exact exact_python number number_fast_float line)
-files=(calculator calculator calculator calculator_100k calculator_100k doubles doubles digits)
+labels=(calc calc_naive calc_mawk csv exact exact_python csv_exact number number_fast_float line)
+files=(calculator calculator calculator calculator_csv calculator_100k calculator_100k
+       calculator_100k_csv doubles doubles digits)
 commands=("$calc"
           "$tools/quenvar_peer_naive_return"
           "mawk"  # its program is given in run_one
+          "$calc --csv"
           "$calc --exact"
           "python3 $root/bench/companion/exact_return.py"
+          "$calc --csv --exact"
           "$calc --to-number"
           "$tools/quenvar_peer_fast_float"
           "$calc --to-number")
@@ -196,6 +204,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) pri
 
 q_calc=$(median calc 3) n_calc=$(median calc_naive 3) m_calc=$(median calc_mawk 3)
 q_exact=$(median exact 3) p_exact=$(median exact_python 3)
+q_csv=$(median csv 3) q_csv_exact=$(median csv_exact 3)
 q_num=$(median number 3) f_num=$(median number_fast_float 3)
 q_line=$(median line 3) q_line_kib=$(median line 4)
 line_ns=$(awk -v s="$q_line" -v b="$line_bytes" 'BEGIN { print s * 1e9 / b }')
@@ -209,6 +218,10 @@ row "default mode, 1M calculator lines" "$(fmt "$q_calc" '%.3f s')" \
     "naive C (strtod, doubles, printf \"%.2f\"): $(fmt "$n_calc" '%.3f s')" "$(ratio "$q_calc" "$n_calc")" "<= 0.80"
 row "default mode, 1M calculator lines" "$(fmt "$q_calc" '%.3f s')" \
     "mawk one-liner: $(fmt "$m_calc" '%.3f s')" "$(ratio "$q_calc" "$m_calc")" "<= 0.50 (aim)"
+row "--csv, the same 1M rows as CSV records" "$(fmt "$q_csv" '%.3f s')" \
+    "the default mode on them: $(fmt "$q_calc" '%.3f s')" "$(ratio "$q_csv" "$q_calc")" "<= 1.30"
+row "--csv --exact, the same 100k rows as CSV records" "$(fmt "$q_csv_exact" '%.3f s')" \
+    "--exact on them: $(fmt "$q_exact" '%.3f s')" "$(ratio "$q_csv_exact" "$q_exact")" "<= 1.30"
 row "--exact, 100k calculator lines" "$(fmt "$q_exact" '%.3f s')" \
     "Python with fractions (bench/companion/exact_return.py): $(fmt "$p_exact" '%.3f s')" \
     "$(ratio "$q_exact" "$p_exact")" "<= 0.10"

@@ -7,10 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # clang-format and shellcheck hold the tree's format and the scripts; sshd runs the companion's
-# test of GNU parallel over ssh.
+# test of GNU parallel over ssh, rsync its shipping of the program (--basefile); Text::CSV is
+# what GNU parallel's --csv needs to cut CSV input at record ends.
 native=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev clang
-        libclang-rt-14-dev libfast-float-dev libfmt-dev python3 mawk parallel clang-format
-        shellcheck openssh-server openssh-client python3-jsonschema)
+        libclang-rt-14-dev libfast-float-dev libfmt-dev python3 mawk parallel libtext-csv-perl
+        clang-format shellcheck openssh-server openssh-client rsync python3-jsonschema)
 # The Windows build, Wine and its display; for the release set, wixl builds the MSI and msitools'
 # msiinfo and msiextract read it back; osslsigncode and openssl sign it (and the tests' throw-away
 # certificate), and python3-jsonschema checks the manifests against their schemas (in the

@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,13 +21,15 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <signal.h>
 #include <unistd.h>
 #endif
 
+#include "app/version.h"
 #include "cli/batch.h"
+#include "cli/csv.h"
 #include "cli/lines.h"
 #include "cli/options.h"
-#include "app/version.h"
 #include "form/calculator_form.h"
 #include "numtext/text.h"
 #include "ui/layer.h"
@@ -35,8 +38,9 @@ namespace {
 
 using cli::program_name;
 
-constexpr std::string_view usage_text =
-    R"(NAME
+// UTF-8 whatever the narrow literals' encoding (GBK, as the window's texts): it names the captions.
+constexpr std::u8string_view usage_utf8 =
+    u8R"(NAME
        quenvar-calc - Quenvar's earnings calculation and number conversions, line by line
 
 SYNOPSIS
@@ -45,6 +49,7 @@ SYNOPSIS
        quenvar-calc [--gbk] [--first-line N] --to-text [--kind KIND]
        quenvar-calc [--gbk] [--first-line N] --round N
        quenvar-calc [--gbk] [--first-line N] --exact
+       quenvar-calc [--gbk] [--first-line N] [--exact] --csv [--part N]
        quenvar-calc --help
        quenvar-calc --version
 
@@ -58,6 +63,12 @@ DESCRIPTION
        window. They are put into the window's fields, the Calculate button is clicked, and the
        line written holds the two texts the window then shows, separated by a tab: the rate as
        a decimal fraction and the estimated return.
+
+       A first line "amount<TAB>days<TAB>rate" (in this order, any letter case, or the
+       window's captions 投资金额, 投资天数, 年化利率) is a header: it is written as the names
+       of the output columns, "rate_fraction<TAB>return" (年化利率（小数）, 预估收益 after
+       the captions; with --exact "return<TAB>exact_return<TAB>agree", 预估收益, 精确收益,
+       是否一致).
 
        Texts are UTF-8 and are converted to GBK (code page 936), the encoding of the
        calculator's texts, by the system's converter; the texts written are converted back.
@@ -81,7 +92,12 @@ DESCRIPTION
        at once: quietly, by the signal SIGPIPE, where that signal has its default action, as
        in a shell; with the message and status 1 where it is ignored, and on Windows. Memory
        that runs out ends the run with a message naming the line and status 1, after the
-       results of the lines before it.
+       results of the lines before it. A read that fails ends the run with a message that
+       names its reason, after the results of the lines before it.
+
+       Stopped by SIGINT, SIGTERM or SIGHUP, the program ends at a line boundary: the output
+       lines written are whole, the results of the lines before are all written, and the
+       program ends by the same signal (status 128 + its number in a shell).
 
 OPTIONS
        --to-number
@@ -142,6 +158,29 @@ OPTIONS
               are errors of their line. Small values are no error: an amount of 1e-400 gives
               "0", and 1e-400 times 1e400 is 1.
 
+       --csv  Read CSV records (RFC 4180) in place of tab-separated lines, without a mode or
+              with --exact. The first record is the header: the columns amount, days and rate
+              are found by these names in any order and letter case, or by the window's
+              captions 投资金额, 投资天数 and 年化利率; every other column passes through. Each
+              record is written with its fields as a CSV writer writes them (in quotes only
+              when a field holds a comma, a quote, a CR or an LF, quotes doubled) and then the
+              new columns: rate_fraction and return (年化利率（小数）, 预估收益 when the header
+              names a column by its caption); with --exact return, exact_return and agree, whose
+              values are yes and no (预估收益, 精确收益, 是否一致: 是, 否). Each record ends as
+              in the input (LF or CRLF); a last record without a line end gets that of the
+              record before it; a UTF-8 byte-order mark is kept (not with --gbk); an empty line
+              is skipped. A record with another number of fields than the header, an
+              unterminated quote, text after a closing quote, a CR without LF outside quotes or
+              a text of the three columns that cannot be handled is reported with the line it
+              starts on and gives no output record. A header without the three columns, with
+              one of them twice, or that is no good record ends the run with status 2. Records
+              of any length are handled in a few MiB of memory (beyond 1 MiB a record is held
+              in a temporary file until it is known to be good).
+
+       --part N, --part=N
+              With --csv: the input is the Nth part of a larger one, each part with its header
+              (as GNU parallel --header 1 gives it); a part after the first writes no header.
+
        --gbk  Take input texts as GBK bytes and write output texts as GBK bytes, unconverted.
 
        --first-line N, --first-line=N
@@ -156,7 +195,8 @@ OPTIONS
               Print the program's version and exit.
 
        Only one of --to-number, --to-text, --round and --exact may be given, and --kind only
-       with --to-text.
+       with --to-text; --csv only without a mode or with --exact, --part only with --csv.
+       Each option may be given once.
 
 EXIT STATUS
        0      Every line was handled.
@@ -164,7 +204,7 @@ EXIT STATUS
               ran out.
        2      The command line was wrong (unknown option, --round without an integer, two
               modes, --kind without --to-text or with an unknown kind, --first-line without
-              a line number, an argument).
+              a line number, an option twice, an argument), or the CSV header lacks a column.
 
 EXAMPLES
        printf '10000\t7\t8\n' | quenvar-calc
@@ -189,9 +229,19 @@ EXAMPLES
        printf '18250\t69\t5.03\n' | quenvar-calc --exact
               173.53  173.54  !=
 
+       printf 'note,amount,days,rate\n"a, b",10000,7,8\n' | quenvar-calc --csv
+              note,amount,days,rate,rate_fraction,return
+              "a, b",10000,7,8,0.08,15.34
+
        parallel --pipe -k --block 4M quenvar-calc < lines.txt > returns.txt
               the same output as quenvar-calc < lines.txt, over all cores (GNU parallel)
+
+       parallel --csv --header 1 --pipe -k --block 4M quenvar-calc --csv --part {#} \
+         < records.csv > returns.csv
+              the same output as quenvar-calc --csv < records.csv, over all cores
 )";
+const std::string_view usage_text(reinterpret_cast<const char*>(usage_utf8.data()),
+                                  usage_utf8.size());
 
 int output_failed() noexcept {
   const int error = errno;
@@ -212,6 +262,103 @@ std::uint64_t current_line = 0;
 
 // The lines' work, whose gathered output the report of memory that runs out writes first.
 cli::Batch* batch_in_use = nullptr;
+cli::CsvBatch* csv_in_use = nullptr;
+
+bool flush_in_use() noexcept {
+  if (batch_in_use != nullptr) return batch_in_use->flush();
+  if (csv_in_use != nullptr) return csv_in_use->flush();
+  return true;
+}
+
+// Ending well when stopped: SIGINT, SIGTERM and SIGHUP end the run at a line boundary, with
+// every output line written whole and the lines before all written, and then end the program by
+// the same signal (its status 128 + n in a shell). The handler only notes the signal, and the
+// run stops after the line at hand; reads and writes are restarted (SA_RESTART), so no write is
+// cut short. Only while the run waits for the next line, with no line in the making, does the
+// handler end the program itself, after writing the whole lines gathered (`idle_output`): a
+// read that waits for more input would otherwise hold the stop back. Standard output is
+// unbuffered in the C library, so the lines gathered are all the output not yet written.
+// Windows keeps its default Ctrl+C handling: the process ends at once.
+volatile std::sig_atomic_t stop_signal = 0;
+volatile std::sig_atomic_t idle = 0;
+const char* volatile idle_output = nullptr;
+volatile std::size_t idle_output_size = 0;
+
+#ifndef _WIN32
+constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+[[noreturn]] void end_by_signal(int signal_number) noexcept {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal_number);
+  _exit(128 + signal_number);  // should the signal not end the program
+}
+
+extern "C" void on_stop_signal(int signal_number) {
+  stop_signal = signal_number;
+  if (idle == 0) return;
+  const char* data = idle_output;
+  std::size_t left = idle_output_size;
+  while (left != 0) {
+    const ssize_t written = write(STDOUT_FILENO, data, left);
+    if (written <= 0) break;
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  end_by_signal(signal_number);
+}
+
+void catch_stop_signals() noexcept {
+  for (const int signal_number : stop_signals) {
+    struct sigaction old {};
+    if (sigaction(signal_number, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = &on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    for (const int other : stop_signals) sigaddset(&action.sa_mask, other);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+#endif
+
+// While waiting for the next line: the handler may end the program, writing `pending` first.
+void begin_idle(std::string_view pending) noexcept {
+  idle_output = pending.data();
+  idle_output_size = pending.size();
+  idle = 1;
+}
+void end_idle() noexcept { idle = 0; }
+
+// After the line at hand: the output so far written and the program ended by the signal that
+// stopped it, if one did. False when writing failed.
+[[nodiscard]] bool stop_if_signalled() noexcept {
+  if (stop_signal == 0) return true;
+  if (!flush_in_use() || std::fflush(stdout) != 0) return false;
+#ifndef _WIN32
+  end_by_signal(stop_signal);
+#else
+  std::_Exit(128 + stop_signal);
+#endif
+}
+
+int input_failed(int error) {
+  std::string text(program_name);
+  text += ": reading standard input failed";
+  if (error != 0) {
+    text += ": ";
+    text += std::strerror(error);
+  }
+  text += '\n';
+  (void)cli::write_all(stderr, text);
+  return 1;
+}
 
 // A terminal: on Windows a console (the null device is a character device too, which _isatty
 // would count), elsewhere a tty.
@@ -228,7 +375,7 @@ bool is_terminal(std::FILE* stream) noexcept {
 // results so far are flushed, the line is named and the run ends with status 1. Nothing here
 // allocates.
 [[noreturn]] void out_of_memory(std::size_t bytes) noexcept {
-  if (batch_in_use != nullptr) (void)batch_in_use->flush();
+  (void)flush_in_use();
   std::fflush(stdout);
   std::array<char, 160> text{};
   char* p = text.data();
@@ -255,6 +402,57 @@ bool is_terminal(std::FILE* stream) noexcept {
 }
 
 void new_failed() { out_of_memory(0); }
+
+// The first line as far as the reader holds it, without its line end, when its LF is there.
+std::string_view first_line_of(const cli::LineReader& reader) noexcept {
+  std::string_view line = reader.buffered();
+  const std::size_t lf = line.find('\n');
+  if (lf == std::string_view::npos) return {};
+  line = line.substr(0, lf);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// The first line of a calculation: a header of the tab mode gives the output columns' names.
+cli::LineResult handle_first_line(cli::Batch& batch, cli::LineReader& reader,
+                                  const cli::Options& options) {
+  const std::string names = cli::tab_header_names(first_line_of(reader), options);
+  if (names.empty()) return batch.handle(reader);
+  for (std::string_view piece = reader.piece(); !piece.empty(); piece = reader.piece()) {
+  }
+  return batch.put_line(names);
+}
+
+// The CSV mode's run: the header, then each record.
+int run_csv(const cli::Options& options, cli::Flush flush) {
+  cli::CsvBatch csv(options, stdin, stdout, stderr, flush);  // borrowed streams
+  csv_in_use = &csv;
+  struct Forget {
+    ~Forget() { csv_in_use = nullptr; }
+  } forget;
+  bool all_good = true;
+  for (;;) {
+    begin_idle(csv.pending());
+    const bool more = csv.next_record();
+    end_idle();
+    if (!more) break;
+    current_line = csv.line_number();
+    const cli::CsvResult result = csv.handle();
+    if (result == cli::CsvResult::write_failed) {
+      if (std::ferror(stdout) != 0) return output_failed();
+      if (!csv.flush() || std::fflush(stdout) != 0) return output_failed();
+      return 1;
+    }
+    if (result == cli::CsvResult::bad_header) return 2;
+    if (result == cli::CsvResult::refused) all_good = false;
+    if (!stop_if_signalled()) return output_failed();
+  }
+  current_line = 0;
+  if (!csv.flush() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return output_failed();
+  if (!stop_if_signalled()) return output_failed();
+  if (csv.read_failed()) return input_failed(csv.read_error_number());
+  return all_good ? 0 : 1;
+}
 
 }  // namespace
 
@@ -285,13 +483,19 @@ int main(int argc, char** argv) {
 
   ui::init_ui_layer();
   numtext::set_out_of_memory_handler(&out_of_memory);  // in place of the layer's report
-  if (parsed.options.mode == cli::Mode::calculate || parsed.options.mode == cli::Mode::exact)
-    ui::load_window(form::calculator_form());
+  const bool calculation =
+      parsed.options.mode == cli::Mode::calculate || parsed.options.mode == cli::Mode::exact;
+  if (calculation) ui::load_window(form::calculator_form());
+#ifndef _WIN32
+  std::setvbuf(stdout, nullptr, _IONBF, 0);  // the output is gathered in blocks of its own
+  catch_stop_signals();
+#endif
+  const cli::Flush flush = is_terminal(stdout) ? cli::Flush::every_line : cli::Flush::in_blocks;
+  if (parsed.options.csv) return run_csv(parsed.options, flush);
 
   // A terminal shows each result as its line is done, as the C library's line buffering would;
   // anywhere else the results are written in large blocks.
-  cli::Batch batch(parsed.options, stdout, stderr,  // borrowed streams
-                   is_terminal(stdout) ? cli::Flush::every_line : cli::Flush::in_blocks);
+  cli::Batch batch(parsed.options, stdout, stderr, flush);     // borrowed streams
   cli::LineReader reader(stdin, cli::LineReader::buffer_size,  // borrowed stream
                          parsed.options.first_line);
   batch_in_use = &batch;
@@ -299,9 +503,17 @@ int main(int argc, char** argv) {
     ~Forget() { batch_in_use = nullptr; }
   } forget;
   bool all_good = true;
-  while (reader.next_line()) {
+  bool first = true;
+  for (;;) {
+    begin_idle(batch.pending());
+    const bool more = reader.next_line();
+    end_idle();
+    if (!more) break;
     current_line = reader.line_number();
-    const cli::LineResult result = batch.handle(reader);
+    const cli::LineResult result = first && calculation
+                                       ? handle_first_line(batch, reader, parsed.options)
+                                       : batch.handle(reader);
+    first = false;
     if (result == cli::LineResult::write_failed) {
       if (std::ferror(stdout) != 0) return output_failed();
       // The error stream failed: nothing can be said, but the results so far are written.
@@ -309,14 +521,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (result == cli::LineResult::refused) all_good = false;
+    if (!stop_if_signalled()) return output_failed();
   }
   current_line = 0;
 
   if (!batch.flush() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
     return output_failed();
-  if (reader.failed()) {
-    (void)cli::write_all(stderr, std::string(program_name) + ": reading standard input failed\n");
-    return 1;
-  }
+  if (!stop_if_signalled()) return output_failed();
+  if (reader.failed()) return input_failed(reader.error_number());
   return all_good ? 0 : 1;
 }

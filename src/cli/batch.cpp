@@ -263,6 +263,29 @@ class Batch::Work {
     return LineResult::handled;
   }
 
+  [[nodiscard]] std::string_view pending() const noexcept { return {out_.data(), complete_}; }
+
+  void begin_texts() { begin_line(); }
+  void feed_text(int place, std::string_view piece) { fields_[place].feed(piece); }
+  std::string_view end_texts(std::string& results) {
+    tabs_ = 2;
+    const std::size_t start = out_.size();
+    const std::string_view error = end_line();
+    results.assign(out_, start);
+    out_.resize(start);
+    return error;
+  }
+
+  LineResult put_line(std::string_view line) {
+    out_ += line;
+    out_ += '\n';
+    complete_ = out_.size();
+    if (flush_ == Flush::every_line || complete_ >= output_block) {
+      return flush() ? LineResult::handled : LineResult::write_failed;
+    }
+    return LineResult::handled;
+  }
+
   bool flush() noexcept {
     const bool written = write_all(out_stream_, std::string_view(out_.data(), complete_));
     out_.erase(0, complete_);
@@ -560,5 +583,15 @@ Batch::~Batch() = default;
 LineResult Batch::handle(LineReader& reader) { return work_->handle(reader); }
 
 bool Batch::flush() noexcept { return work_->flush(); }
+
+std::string_view Batch::pending() const noexcept { return work_->pending(); }
+
+void Batch::begin_texts() { work_->begin_texts(); }
+
+void Batch::feed_text(int place, std::string_view piece) { work_->feed_text(place, piece); }
+
+std::string_view Batch::end_texts(std::string& results) { return work_->end_texts(results); }
+
+LineResult Batch::put_line(std::string_view line) { return work_->put_line(line); }
 
 }  // namespace cli

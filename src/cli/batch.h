@@ -61,6 +61,23 @@ class Batch {
   // making); false when writing fails. Allocates nothing: safe in an out-of-memory report.
   bool flush() noexcept;
 
+  // The output lines gathered and not yet written, whole lines only: what a stop by a signal
+  // between two lines writes before the program ends.
+  [[nodiscard]] std::string_view pending() const noexcept;
+
+  // The general way for the three texts of a calculation given apart, each piece by piece and in
+  // any order, as the fields of a CSV record come (cli/csv.h): begin_texts(), feed_text() with
+  // the text's place (0 the amount, 1 the days, 2 the rate), end_texts(). end_texts() gives the
+  // fault of the texts, as a line of them would be reported, or "" with `results` holding what
+  // the line's output would hold: "0.08\t15.34", "15.34\t15.34\t=". The fault stays valid until
+  // the next call.
+  void begin_texts();
+  void feed_text(int place, std::string_view piece);
+  std::string_view end_texts(std::string& results);
+
+  // Gathers `line` and its LF as an output line as it stands (a header line's names).
+  LineResult put_line(std::string_view line);
+
  private:
   class Work;
   std::unique_ptr<Work> work_;

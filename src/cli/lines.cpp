@@ -1,17 +1,53 @@
 #include "cli/lines.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstring>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace cli {
+
+std::size_t read_available(std::FILE* in, char* buffer, std::size_t size, int& error) noexcept {
+  error = 0;
+#ifdef _WIN32
+  const int fd = _fileno(in);
+#else
+  const int fd = fileno(in);
+#endif
+  if (fd < 0) {  // a stream in memory
+    errno = 0;
+    const std::size_t got = std::fread(buffer, 1, size, in);
+    if (got == 0 && std::ferror(in) != 0) error = errno != 0 ? errno : EIO;
+    return got;
+  }
+  for (;;) {
+#ifdef _WIN32
+    const int got = _read(fd, buffer, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+#else
+    const ssize_t got = read(fd, buffer, size);
+#endif
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) {
+      error = errno != 0 ? errno : EIO;
+      return 0;
+    }
+  }
+}
 
 bool LineReader::fill() noexcept {
   if (at_end_) return false;
   begin_ = 0;
-  end_ = std::fread(buffer_.data(), 1, read_size_, in_);
+  end_ = read_available(in_, buffer_.data(), read_size_, error_number_);
   if (end_ == 0) {
     at_end_ = true;
-    failed_ = std::ferror(in_) != 0;
+    failed_ = error_number_ != 0;
     return false;
   }
   return true;

@@ -41,6 +41,14 @@
 
 namespace cli {
 
+// Reads what `in` has to give now, up to `size` bytes, into `buffer`: at least one byte, fewer
+// than asked when no more has come yet (a pipe, a terminal), so that the lines that have come
+// are handled while the input waits. Through the stream's file descriptor where it has one,
+// else through fread. 0 at the end of the input or on a read error, whose errno goes to
+// `error` (0 at the end). Reads interrupted by a signal are taken up again.
+[[nodiscard]] std::size_t read_available(std::FILE* in, char* buffer, std::size_t size,
+                                         int& error) noexcept;
+
 class LineReader {
  public:
   static constexpr std::size_t buffer_size = 64 * 1024;
@@ -79,6 +87,16 @@ class LineReader {
   // True when the input stopped because of a read error rather than its end.
   [[nodiscard]] bool failed() const noexcept { return failed_; }
 
+  // The system's error number of that read error (errno), 0 when it gave none.
+  [[nodiscard]] int error_number() const noexcept { return error_number_; }
+
+  // The bytes read and not yet given out, the rest of the line that next_line() started first:
+  // a look at a line before it is read (the first line, which may be a header), without taking
+  // it. Valid until the next call.
+  [[nodiscard]] std::string_view buffered() const noexcept {
+    return {buffer_.data() + begin_, end_ - begin_};
+  }
+
  private:
   bool fill() noexcept;  // false when no more bytes come
 
@@ -92,6 +110,7 @@ class LineReader {
   bool held_cr_ = false;     // a CR from the end of the last fill, not yet given out
   bool at_end_ = false;
   bool failed_ = false;
+  int error_number_ = 0;
 };
 
 [[nodiscard]] std::array<char, 16> format_bits(std::uint64_t bits) noexcept;

@@ -57,6 +57,12 @@ class Reader {
     }
     if (kind_given_ && parsed_.options.mode != Mode::to_text) {
       parsed_.error = "option '--kind' needs --to-text: only --to-text reads other kinds of value";
+    } else if (parsed_.options.csv && parsed_.options.mode != Mode::calculate &&
+               parsed_.options.mode != Mode::exact) {
+      parsed_.error =
+          "option '--csv' goes with the calculation only: without a mode or with --exact";
+    } else if (part_given_ && !parsed_.options.csv) {
+      parsed_.error = "option '--part' needs --csv: only a CSV part has a header to leave out";
     }
     return parsed_;
   }
@@ -77,6 +83,12 @@ class Reader {
     if (arg == "--round" || arg.starts_with("--round=")) return round();
     if (arg == "--kind" || arg.starts_with("--kind=")) return kind();
     if (arg == "--first-line" || arg.starts_with("--first-line=")) return first_line();
+    if (arg == "--csv") {
+      if (parsed_.options.csv) return fail("option '--csv' may be given only once");
+      parsed_.options.csv = true;
+      return true;
+    }
+    if (arg == "--part" || arg.starts_with("--part=")) return part();
     if (arg.starts_with("-") && arg.size() > 1)
       return fail("unknown option '" + std::string(arg) + "'");
     return fail("unexpected argument '" + std::string(arg) + "': input comes from stdin");
@@ -121,11 +133,26 @@ class Reader {
   bool first_line() {
     static constexpr std::string_view needed =
         "option '--first-line' needs a line number from 1 to 9223372036854775807";
+    if (first_line_given_) return fail("option '--first-line' may be given only once");
+    first_line_given_ = true;
     std::string_view value;
     if (!option_value(args_, i_, "--first-line", value)) return fail(std::string(needed));
     const std::optional<std::int64_t> number = parse_integer(value, 1, INT64_MAX);
     if (!number) return fail(std::string(needed) + ", not '" + std::string(value) + "'");
     parsed_.options.first_line = static_cast<std::uint64_t>(*number);
+    return true;
+  }
+
+  bool part() {
+    static constexpr std::string_view needed =
+        "option '--part' needs a part number from 1 to 9223372036854775807";
+    if (part_given_) return fail("option '--part' may be given only once");
+    part_given_ = true;
+    std::string_view value;
+    if (!option_value(args_, i_, "--part", value)) return fail(std::string(needed));
+    const std::optional<std::int64_t> number = parse_integer(value, 1, INT64_MAX);
+    if (!number) return fail(std::string(needed) + ", not '" + std::string(value) + "'");
+    parsed_.options.part = static_cast<std::uint64_t>(*number);
     return true;
   }
 
@@ -139,6 +166,8 @@ class Reader {
   ParsedOptions parsed_;
   bool mode_given_ = false;
   bool kind_given_ = false;
+  bool first_line_given_ = false;
+  bool part_given_ = false;
 };
 
 }  // namespace

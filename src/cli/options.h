@@ -14,6 +14,12 @@
 //   {"--to-text"}            to_text of Numbers: kind f64
 //   {"--kind", "u8"}         error "option '--kind' needs --to-text"
 //   {"--first-line", "1000001"}  the messages number the first input line 1000001
+//   {"--first-line", "1", "--first-line", "2"}  error "option '--first-line' may be given only
+//   once"
+//   {"--csv"}                calculate over CSV records (cli/csv.h), a header first
+//   {"--csv", "--exact", "--part", "3"}  --exact over CSV, the third part: no header written
+//   {"--csv", "--to-text"}   error: --csv goes with the calculation only
+//   {"--part", "2"}          error "option '--part' needs --csv"
 //
 // An error carries a one-line message; the program then exits with status 2.
 #include <cstdint>
@@ -37,6 +43,8 @@ struct Options {
   std::int32_t digits = 0;  // for Mode::round
   Kind kind = Kind::f64;    // for Mode::to_text
   std::uint64_t first_line = 1;  // the number of the first input line in messages
+  bool csv = false;              // CSV records with a header in place of tab-separated lines
+  std::uint64_t part = 1;        // with csv: parts after the first write no header
   bool gbk = false;
   bool help = false;
   bool version = false;

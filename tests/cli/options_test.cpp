@@ -80,6 +80,28 @@ TEST(Options, KindGoesWithToText) {
   EXPECT_EQ(parse({"--kind", "u8", "--help"}).error, "");
 }
 
+TEST(Options, Csv) {
+  const struct {
+    std::initializer_list<const char*> args;
+    Mode mode;
+    bool csv;
+    std::uint64_t part;
+  } cases[] = {
+      {{}, Mode::calculate, false, 1},
+      {{"--csv"}, Mode::calculate, true, 1},
+      {{"--exact", "--csv"}, Mode::exact, true, 1},
+      {{"--csv", "--gbk", "--part", "3"}, Mode::calculate, true, 3},
+      {{"--part=9223372036854775807", "--csv", "--exact"}, Mode::exact, true, 9223372036854775807u},
+  };
+  for (const auto& c : cases) {
+    const cli::ParsedOptions parsed = parse(c.args);
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.mode, c.mode);
+    EXPECT_EQ(parsed.options.csv, c.csv);
+    EXPECT_EQ(parsed.options.part, c.part);
+  }
+}
+
 TEST(Options, FirstLine) {
   const struct {
     std::initializer_list<const char*> args;
@@ -90,7 +112,6 @@ TEST(Options, FirstLine) {
       {{"--first-line=7", "--exact"}, 7},
       {{"--to-number", "--first-line", "+2"}, 2},
       {{"--first-line", "9223372036854775807"}, 9223372036854775807u},
-      {{"--first-line=1", "--first-line=5"}, 5},  // the last one counts
   };
   for (const auto& c : cases) {
     const cli::ParsedOptions parsed = parse(c.args);
@@ -154,6 +175,20 @@ TEST(Options, Refused) {
       {{"--first-line", "1e6"}, "not '1e6'"},
       {{"--first-line", "9223372036854775808"}, "not '9223372036854775808'"},
       {{"--first-lines=2"}, "unknown option '--first-lines=2'"},
+      {{"--first-line=1", "--first-line=5"}, "option '--first-line' may be given only once"},
+      {{"--first-line", "1", "--exact", "--first-line", "1"}, "may be given only once"},
+      // --csv: with the calculation only, once; --part only with --csv, once, from 1.
+      {{"--csv", "--to-number"}, "option '--csv' goes with the calculation only"},
+      {{"--round", "2", "--csv"}, "option '--csv' goes with the calculation only"},
+      {{"--csv", "--to-text", "--kind", "u8"}, "option '--csv' goes with the calculation only"},
+      {{"--csv", "--csv"}, "option '--csv' may be given only once"},
+      {{"--csv=1"}, "unknown option '--csv=1'"},
+      {{"--part", "2"}, "option '--part' needs --csv"},
+      {{"--exact", "--part=1"}, "option '--part' needs --csv"},
+      {{"--csv", "--part"}, "option '--part' needs a part number from 1 to 9223372036854775807"},
+      {{"--csv", "--part", "0"}, "not '0'"},
+      {{"--csv", "--part", "x"}, "not 'x'"},
+      {{"--csv", "--part", "1", "--part", "2"}, "option '--part' may be given only once"},
   };
   for (const BadCase& c : cases) EXPECT_THAT(parse(c.args).error, HasSubstr(c.message));
 }

@@ -84,5 +84,42 @@ status=$?
 grep -q '^quenvar-calc: line 32001: expected three texts' "$work/parallel.err" ||
   fail "two blocks with bad lines: no message for line 32001: $(cat "$work/parallel.err")"
 
+# The CSV mode: parallel cuts the records at their ends (--csv, even where a quoted field holds a
+# line break), gives each block the header line (--header 1), and each job but the first leaves
+# the header out of its output (--part {#}). A byte-order mark, CRLF, quoted commas, quotes and
+# line breaks; the output byte for byte the one process's, with a bad record (status 1) and
+# without (status 0). From the file, --pipepart cuts at line ends: for files whose fields hold no
+# line break.
+awk 'BEGIN {
+  printf "\357\273\277note,Rate,amount,days\r\n"
+  for (i = 1; i <= 20000; ++i) {
+    if (i % 7 == 0) printf "\"two\nlines, %d\",%d.%03d,%d,%d\r\n", i, i % 30, i % 1000, i * 37 % 9999999, i % 3650 + 1
+    else if (i % 7 == 1) printf "\"say \"\"%d\"\"\",%d,%de2,%d\r\n", i, i % 17, i, i % 365
+    else printf "plain %d,%d.5,%d,%d\r\n", i, i % 12, i, i % 90
+  }
+}' > "$work/in.csv"
+tr -d '\n' < "$work/in.csv" | sed 's/\r/\r\n/g' | awk '!/^"two/' > "$work/flat.csv"
+{ head -c 300000 "$work/in.csv"; printf 'short,1,2\r\n'; tail -c +300001 "$work/in.csv"; } > "$work/bad.csv"
+csv_jobs=(--will-cite --csv --header 1 --pipe -k --block 100k -j 4)
+for mode in "" --exact; do
+  what="--csv ${mode:-default mode}"
+  for input in in bad; do
+    "$program" --csv $mode < "$work/$input.csv" > "$work/serial.out" 2> /dev/null
+    serial_status=$?
+    "$parallel" "${csv_jobs[@]}" "$program" --csv $mode --part '{#}' \
+      < "$work/$input.csv" > "$work/parallel.out" 2> "$work/parallel.err"
+    status=$?
+    [ "$(wc -l < "$work/serial.out")" -gt 20000 ] || fail "$what, $input: the serial run gave $(wc -l < "$work/serial.out") lines"
+    cmp -s "$work/serial.out" "$work/parallel.out" || fail "$what, $input, --pipe: standard output differs: $(cmp "$work/serial.out" "$work/parallel.out")"
+    [ "$status" = "$serial_status" ] || fail "$what, $input, --pipe: status $status, not $serial_status: $(head -c 300 "$work/parallel.err")"
+  done
+  "$program" --csv $mode < "$work/flat.csv" > "$work/serial.out"
+  "$parallel" --will-cite --pipepart -a "$work/flat.csv" --header 1 -k --block -1 -j 4 \
+    "$program" --csv $mode --part '{#}' > "$work/parallel.out" 2> "$work/parallel.err"
+  status=$?
+  cmp -s "$work/serial.out" "$work/parallel.out" || fail "$what, --pipepart: standard output differs: $(cmp "$work/serial.out" "$work/parallel.out")"
+  [ "$status" = 0 ] || fail "$what, --pipepart: status $status: $(head -c 300 "$work/parallel.err")"
+done
+
 [ "$failures" = 0 ] && echo "GNU parallel: the same lines, messages and status as one process"
 [ "$failures" = 0 ]

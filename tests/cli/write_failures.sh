@@ -31,6 +31,13 @@ status=$?
 [ "$status" = 1 ] || fail "lines > /dev/full: status $status"
 [[ "$err" == *"$message"* ]] || fail "lines > /dev/full: no message: $err"
 
+# The same in the CSV mode, whose records take a way of their own to the output.
+err=$({ echo 'note,amount,days,rate'; yes '"a, b",10000,7,8'; } |
+      timeout 60 "${emulator[@]}" "$program" --csv 2>&1 > /dev/full)
+status=$?
+[ "$status" = 1 ] || fail "--csv records > /dev/full: status $status"
+[[ "$err" == *"$message"* ]] || fail "--csv records > /dev/full: no message: $err"
+
 # A reader that takes one line and goes: the writer is stopped at once either way.
 broken_pipe() {  # prints the program's status, then its standard error
   local err
