@@ -191,6 +191,64 @@ std::size_t format_number(double number, char* out) noexcept {
   return write_general(out, (bits & sign_bit) != 0, digits, 13, point);
 }
 
+std::size_t format_decimal(bool negative, std::uint64_t n, int x, char* out) noexcept {
+  if (n == 0) return copy_out(out, "0", 1);
+  while (n % 10 == 0) {  // the trimming of step 7, done on the digits
+    n /= 10;
+    ++x;
+  }
+  // n's digits, right-aligned in digits[], two at a time.
+  char digits[20];  // 2^64 - 1 has 20
+  char* first = digits + sizeof digits;
+  std::uint64_t rest = n;
+  for (; rest >= 100; rest /= 100) {
+    first -= 2;
+    std::memcpy(first, digit_pairs + 2 * (rest % 100), 2);
+  }
+  if (rest >= 10) {
+    first -= 2;
+    std::memcpy(first, digit_pairs + 2 * rest, 2);
+  } else {
+    *--first = static_cast<char>('0' + rest);
+  }
+  const int count = static_cast<int>(digits + sizeof digits - first);
+  const int point = count + x;  // the magnitude is 0.digits × 10^point
+  char* p = out;
+  if (negative) *p++ = '-';
+  const auto size = [](int k) { return static_cast<std::size_t>(k); };
+  if (point - 1 < -4 || point - 1 >= 13) {
+    *p++ = first[0];
+    if (count > 1) {
+      *p++ = '.';
+      std::memcpy(p, first + 1, size(count - 1));
+      p += count - 1;
+    }
+    const int e = point - 1;
+    *p++ = 'e';
+    *p++ = e < 0 ? '-' : '+';
+    write_digits(p, static_cast<std::uint32_t>(e < 0 ? -e : e), 3);
+    p += 3;
+  } else if (point >= count) {  // a whole number: its digits and its zeros
+    std::memcpy(p, first, size(count));
+    p += count;
+    for (int i = count; i < point; ++i) *p++ = '0';
+  } else if (point > 0) {
+    std::memcpy(p, first, size(point));
+    p += point;
+    *p++ = '.';
+    std::memcpy(p, first + point, size(count - point));
+    p += count - point;
+  } else {
+    *p++ = '0';
+    *p++ = '.';
+    for (int i = point; i < 0; ++i) *p++ = '0';
+    std::memcpy(p, first, size(count));
+    p += count;
+  }
+  *p = '\0';
+  return static_cast<std::size_t>(p - out);
+}
+
 std::size_t format_float(float value, char* out) noexcept {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const bool negative = (bits & float_sign_bit) != 0;

@@ -162,6 +162,11 @@ double to_number(const char* text) noexcept {
   return convert_text(detail::CText{text}, text);
 }
 
+double decimal_to_number(bool negative, std::uint64_t n, std::int64_t x) noexcept {
+  if (n == 0) return negative ? -0.0 : 0.0;
+  return convert_short(negative, n, x);
+}
+
 double to_number(std::uint8_t value) noexcept { return value; }
 double to_number(std::int16_t value) noexcept { return value; }
 double to_number(std::int32_t value) noexcept { return value; }
