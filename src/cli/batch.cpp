@@ -413,10 +413,23 @@ class Batch::Work {
       append_exact_columns(shown.result_view(), exact);
       return true;
     }
-    const calc::WindowReturn shown = calc::window_return(texts[0], texts[1], texts[2]);
-    out_ += shown.rate_fraction_view();
-    out_ += '\t';
-    out_ += shown.result_view();
+    // Lines in a row often share their rate: its fraction is made again only when the text
+    // changes.
+    const std::string_view rate = texts[2];
+    if (rate.size() != rate_length_ || std::memcmp(rate.data(), rate_text_.data(), rate.size()) != 0) {
+      rate_fraction_ = calc::rate_fraction(rate);
+      std::memcpy(rate_text_.data(), rate.data(), rate.size());
+      rate_length_ = rate.size();
+    }
+    const calc::WindowReturn shown = calc::window_return(texts[0], texts[1], rate_fraction_);
+    // The output line in one piece: the two Texts and the tab between them, each Text copied
+    // whole with its buffer (a copy of a fixed size, which needs no call).
+    char output[2 * sizeof shown.result + 1];
+    const std::size_t fraction_length = shown.rate_fraction_length;
+    std::memcpy(output, shown.rate_fraction, sizeof shown.rate_fraction);
+    output[fraction_length] = '\t';
+    std::memcpy(output + fraction_length + 1, shown.result, sizeof shown.result);
+    out_.append(output, fraction_length + 1 + shown.result_length);
     return true;
   }
 
@@ -551,6 +564,10 @@ class Batch::Work {
   static constexpr auto unknown = static_cast<Conversion>(-1);
   Conversion ascii_output_ = unknown;
   std::string out_;
+  // The rate text of the last plain line and its rate fraction (the default mode's quick way).
+  std::array<char, TextField::held_max> rate_text_{};
+  std::size_t rate_length_ = 0;
+  calc::RateFraction rate_fraction_ = calc::rate_fraction({});
   std::string text_;    // a message made for the line at hand
   std::string report_;  // the line that names it
 };

@@ -6,6 +6,7 @@
 
 #include "numtext/detail/decimal_digits.h"
 #include "numtext/text.h"
+#include "numtext/to_number.h"
 
 namespace numtext {
 namespace {
@@ -65,6 +66,44 @@ void write_digits(char* out, std::uint32_t value, int count) noexcept {
     value /= 100;
   }
   if (count == 1) *--p = static_cast<char>('0' + value % 10);
+}
+
+// The eight decimal digits of v < 10^8 into out[0..8): the two halves of four digits, then of
+// two, then single digits, each split by one multiplication that divides every lane of a word
+// at once (lanes of 32, then of 16 bits).
+void store_eight_digits(char* out, std::uint32_t v) noexcept {
+  std::uint64_t x = std::uint64_t{v / 10000} | (std::uint64_t{v % 10000} << 32);
+  const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Fu;  // lane / 100
+  x = hundreds | ((x - hundreds * 100) << 16);
+  const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Fu;  // lane / 10
+  x = (tens | ((x - tens * 10) << 8)) | 0x3030303030303030u;           // digit k in byte k
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &x, 8);
+  } else {
+    for (int k = 0; k < 8; ++k) out[k] = static_cast<char>(x >> (8 * k));
+  }
+}
+
+// The digits of 16 that are not '0', as the bits of a word's bytes in the order of the text.
+std::uint64_t nonzero_digits(const char* eight) noexcept {
+  std::uint64_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&x, eight, 8);
+  } else {
+    for (int k = 0; k < 8; ++k) x |= std::uint64_t{static_cast<unsigned char>(eight[k])} << (8 * k);
+  }
+  return x - 0x3030303030303030u;  // each byte its digit's value, digit k in byte k
+}
+// How many of the 16 digits at `sixteen` (not all '0') are '0' before the first other digit,
+// and after the last.
+int leading_zeros_of_sixteen(const char* sixteen) noexcept {
+  const std::uint64_t first = nonzero_digits(sixteen);
+  return first != 0 ? std::countr_zero(first) / 8
+                    : 8 + std::countr_zero(nonzero_digits(sixteen + 8)) / 8;
+}
+int trailing_zeros_of_sixteen(const char* sixteen) noexcept {
+  const std::uint64_t last = nonzero_digits(sixteen + 8);
+  return last != 0 ? std::countl_zero(last) / 8 : 8 + std::countl_zero(nonzero_digits(sixteen)) / 8;
 }
 
 std::size_t copy_out(char* out, const char* text, std::size_t length) noexcept {
@@ -191,62 +230,69 @@ std::size_t format_number(double number, char* out) noexcept {
   return write_general(out, (bits & sign_bit) != 0, digits, 13, point);
 }
 
-std::size_t format_decimal(bool negative, std::uint64_t n, int x, char* out) noexcept {
-  if (n == 0) return copy_out(out, "0", 1);
-  while (n % 10 == 0) {  // the trimming of step 7, done on the digits
+namespace {
+
+// A decimal that has more than 13 significant digits, or lies beyond the exponents that its form
+// handles: the Text of its Number.
+[[gnu::noinline]] std::size_t format_decimal_beyond(bool negative, std::uint64_t n, int x,
+                                                    char* out) noexcept {
+  while (n % 10 == 0) {
     n /= 10;
     ++x;
   }
-  // n's digits, right-aligned in digits[], two at a time.
-  char digits[20];  // 2^64 - 1 has 20
-  char* first = digits + sizeof digits;
-  std::uint64_t rest = n;
-  for (; rest >= 100; rest /= 100) {
-    first -= 2;
-    std::memcpy(first, digit_pairs + 2 * (rest % 100), 2);
-  }
-  if (rest >= 10) {
-    first -= 2;
-    std::memcpy(first, digit_pairs + 2 * rest, 2);
-  } else {
-    *--first = static_cast<char>('0' + rest);
-  }
-  const int count = static_cast<int>(digits + sizeof digits - first);
-  const int point = count + x;  // the magnitude is 0.digits × 10^point
-  char* p = out;
-  if (negative) *p++ = '-';
-  const auto size = [](int k) { return static_cast<std::size_t>(k); };
-  if (point - 1 < -4 || point - 1 >= 13) {
-    *p++ = first[0];
-    if (count > 1) {
-      *p++ = '.';
-      std::memcpy(p, first + 1, size(count - 1));
-      p += count - 1;
-    }
+  if (n < ten_pow_13 && x >= -400 && x <= 400) return format_decimal(negative, n, x, out);
+  return format_number(decimal_to_number(negative, n, x), out);
+}
+
+}  // namespace
+
+std::size_t format_decimal(bool negative, std::uint64_t n, int x, char* out) noexcept {
+  if (n == 0) return copy_out(out, "0", 1);
+  if (n >= ten_pow_16 || x < -400 || x > 400) return format_decimal_beyond(negative, n, x, out);
+  // n's 16 digits (leading zeros included) and 16 zeros after them. The Text is laid out in
+  // `text` by copies of a fixed size, which need no call and no branch on the digits' count,
+  // and its first 21 bytes go to out.
+  char digits[32];
+  store_eight_digits(digits, static_cast<std::uint32_t>(n / ten_pow_8));
+  store_eight_digits(digits + 8, static_cast<std::uint32_t>(n % ten_pow_8));
+  std::memcpy(digits + 16, "0000000000000000", 16);
+  const int leading = leading_zeros_of_sixteen(digits);
+  const int trailing = trailing_zeros_of_sixteen(digits);
+  const int count = 16 - leading - trailing;  // significant digits, trailing zeros trimmed
+  const int point = 16 - leading + x;         // the magnitude is 0.digits × 10^point
+  if (count > 13) return format_decimal_beyond(negative, n, x, out);
+  const char* const first = digits + leading;
+
+  char text[64];
+  char* const p = text + static_cast<int>(negative);
+  text[0] = '-';
+  int length = 0;
+  if (point - 1 < -4 || point - 1 >= 13) {  // exponent form
+    p[0] = first[0];
+    p[1] = '.';
+    std::memcpy(p + 2, first + 1, 16);
+    char* q = p + (count > 1 ? count + 1 : 1);
     const int e = point - 1;
-    *p++ = 'e';
-    *p++ = e < 0 ? '-' : '+';
-    write_digits(p, static_cast<std::uint32_t>(e < 0 ? -e : e), 3);
-    p += 3;
-  } else if (point >= count) {  // a whole number: its digits and its zeros
-    std::memcpy(p, first, size(count));
-    p += count;
-    for (int i = count; i < point; ++i) *p++ = '0';
+    q[0] = 'e';
+    q[1] = e < 0 ? '-' : '+';
+    write_digits(q + 2, static_cast<std::uint32_t>(e < 0 ? -e : e), 3);  // at most 420
+    length = static_cast<int>(q + 5 - p);
+  } else if (point >= count) {  // a whole number: the zeros after its digits are there already
+    std::memcpy(p, first, 16);
+    length = point;
   } else if (point > 0) {
-    std::memcpy(p, first, size(point));
-    p += point;
-    *p++ = '.';
-    std::memcpy(p, first + point, size(count - point));
-    p += count - point;
-  } else {
-    *p++ = '0';
-    *p++ = '.';
-    for (int i = point; i < 0; ++i) *p++ = '0';
-    std::memcpy(p, first, size(count));
-    p += count;
+    std::memcpy(p, first, 16);
+    p[point] = '.';
+    std::memcpy(p + point + 1, first + point, 16);
+    length = count + 1;
+  } else {  // "0.", -point zeros (at most three), the digits
+    std::memcpy(p, "0.000", 5);
+    std::memcpy(p + 2 - point, first, 16);
+    length = 2 - point + count;
   }
-  *p = '\0';
-  return static_cast<std::size_t>(p - out);
+  p[length] = '\0';
+  std::memcpy(out, text, max_text_length + 1);
+  return static_cast<std::size_t>(length) + static_cast<std::size_t>(negative);
 }
 
 std::size_t format_float(float value, char* out) noexcept {
