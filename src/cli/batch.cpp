@@ -567,7 +567,7 @@ class Batch::Work {
   // The rate text of the last plain line and its rate fraction (the default mode's quick way).
   std::array<char, TextField::held_max> rate_text_{};
   std::size_t rate_length_ = 0;
-  calc::RateFraction rate_fraction_ = calc::rate_fraction({});
+  calc::RateFraction rate_fraction_ = calc::rate_fraction("");
   std::string text_;    // a message made for the line at hand
   std::string report_;  // the line that names it
 };
