@@ -102,16 +102,25 @@ RateFraction rate_fraction(std::string_view rate) noexcept {
   return out;
 }
 
+double shown_return(std::string_view amount, std::string_view days,
+                    const RateFraction& rate) noexcept {
+  const double per_day = detail::per_day(rate.number, numtext::to_number(amount));
+  return detail::shown_return(per_day, numtext::to_number(days));
+}
+
+std::size_t format_shown(double shown, char* out) noexcept {
+  std::size_t length = 0;
+  if (shown_text(shown, out, length)) return length;
+  return numtext::format_number(shown, out);
+}
+
 WindowReturn window_return(std::string_view amount, std::string_view days,
                            const RateFraction& rate) noexcept {
   WindowReturn out;
   std::memcpy(out.rate_fraction, rate.text, sizeof out.rate_fraction);
   out.rate_fraction_length = rate.length;
-  const double per_day = detail::per_day(rate.number, numtext::to_number(amount));
-  out.result_number = detail::shown_return(per_day, numtext::to_number(days));
-  if (!shown_text(out.result_number, out.result, out.result_length)) {
-    out.result_length = numtext::format_number(out.result_number, out.result);
-  }
+  out.result_number = shown_return(amount, days, rate);
+  out.result_length = format_shown(out.result_number, out.result);
   return out;
 }
 

@@ -421,15 +421,17 @@ class Batch::Work {
       std::memcpy(rate_text_.data(), rate.data(), rate.size());
       rate_length_ = rate.size();
     }
-    const calc::WindowReturn shown = calc::window_return(texts[0], texts[1], rate_fraction_);
-    // The output line in one piece: the two Texts and the tab between them, each Text copied
-    // whole with its buffer (a copy of a fixed size, which needs no call).
-    char output[2 * sizeof shown.result + 1];
-    const std::size_t fraction_length = shown.rate_fraction_length;
-    std::memcpy(output, shown.rate_fraction, sizeof shown.rate_fraction);
-    output[fraction_length] = '\t';
-    std::memcpy(output + fraction_length + 1, shown.result, sizeof shown.result);
-    out_.append(output, fraction_length + 1 + shown.result_length);
+    const double shown = calc::shown_return(texts[0], texts[1], rate_fraction_);
+    // The Texts are written where they go in the output block, without a copy between: bytes
+    // just stored and loaded again at once in other widths would wait for the stores.
+    const std::size_t at = out_.size();
+    const std::size_t fraction_length = rate_fraction_.length;
+    out_.append(sizeof rate_fraction_.text + 1 + numtext::max_text_length + 1, '\0');
+    char* const written = out_.data() + at;
+    std::memcpy(written, rate_fraction_.text, sizeof rate_fraction_.text);
+    written[fraction_length] = '\t';
+    const std::size_t result_length = calc::format_shown(shown, written + fraction_length + 1);
+    out_.resize(at + fraction_length + 1 + result_length);
     return true;
   }
 
