@@ -28,7 +28,7 @@
 # build/native/bench-runs/.
 set -euo pipefail
 
-runs=7 cpu= parallel=1 parallel_runs=5 startup=1 startup_runs=30
+runs=7 cpu='' parallel=1 parallel_runs=5 startup=1 startup_runs=30
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
@@ -166,7 +166,7 @@ bench_names() {  # the medians' row names, without "_median"
 }
 
 # ---- start-up ----------------------------------------------------------------------------------
-startup_q= startup_plain= startup_y=
+startup_q='' startup_plain='' startup_y=''
 if [ "$startup" = 1 ]; then
   echo "bench.sh: scripts/bench-startup.sh --runs $startup_runs (under Wine, not pinned)"
   if "$root/scripts/bench-startup.sh" --runs "$startup_runs" > "$work/startup.log" 2>&1; then
@@ -206,7 +206,10 @@ echo
 echo "| work | Quenvar | peer | ratio | goal | |"
 echo "|---|---|---|---|---|---|"
 row "default mode, 1M calculator lines" "$(fmt "$q_calc" '%.3f s')" \
-    "naive C (strtod, doubles, printf \"%.2f\"): $(fmt "$n_calc" '%.3f s')" "$(ratio "$q_calc" "$n_calc")" "<= 0.80"
+    "naive C (strtod, doubles, printf \"%.2f\"): $(fmt "$n_calc" '%.3f s')" "$(ratio "$q_calc" "$n_calc")" "<= 0.35"
+per_line() { awk -v s="$1" 'BEGIN { if (s == "") print "n/a"; else printf "%.0f ns", s * 1e9 / 1000000 }'; }
+row "default mode, time a line" "$(per_line "$q_calc")" "naive C: $(per_line "$n_calc")" \
+    "$(per_line "$q_calc")" "<= 100 (aim)"
 row "default mode, 1M calculator lines" "$(fmt "$q_calc" '%.3f s')" \
     "mawk one-liner: $(fmt "$m_calc" '%.3f s')" "$(ratio "$q_calc" "$m_calc")" "<= 0.50 (aim)"
 row "--exact, 100k calculator lines" "$(fmt "$q_exact" '%.3f s')" \
