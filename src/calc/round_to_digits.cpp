@@ -52,7 +52,25 @@ constexpr double exact_pow10[exact_pow10_max + 1] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// rounded_hundredths's bound: below 10^13 - 1 scaled, the units stay below 10^13.
+constexpr double hundredths_below = 1e13 - 1;
+
 }  // namespace
+
+bool rounded_hundredths(double value, std::uint64_t& units) noexcept {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude_bits = bits & ~sign_bit;
+  if (magnitude_bits >= infinity_bits) return false;  // infinities and NaNs
+  if (magnitude_bits == 0) {
+    units = 0;
+    return true;
+  }
+  // round_to_digits's steps for two digits up to its division: P is 100 exactly.
+  const double scaled = mul_stored(100.0, std::bit_cast<double>(magnitude_bits));
+  if (!(scaled < hundredths_below)) return false;
+  units = static_cast<std::uint64_t>(rounded_units(scaled));
+  return true;
+}
 
 // The units are a double and so is P', so the last operation is a stored one on two doubles; the
 // sign goes back after the store, which rounds both signs alike.

@@ -102,16 +102,16 @@ RateFraction rate_fraction(std::string_view rate) noexcept {
   return out;
 }
 
-double shown_return(std::string_view amount, std::string_view days,
-                    const RateFraction& rate) noexcept {
+std::size_t write_shown_return(std::string_view amount, std::string_view days,
+                               const RateFraction& rate, char* out) noexcept {
   const double per_day = detail::per_day(rate.number, numtext::to_number(amount));
-  return detail::shown_return(per_day, numtext::to_number(days));
-}
-
-std::size_t format_shown(double shown, char* out) noexcept {
-  std::size_t length = 0;
-  if (shown_text(shown, out, length)) return length;
-  return numtext::format_number(shown, out);
+  const double whole = detail::whole_return(per_day, numtext::to_number(days));
+  // The shown return is ±(units ÷ 100, stored), whose Text is the decimal's (docs/design.md,
+  // "Texts of short decimals"); a zero of either sign gives "0" either way.
+  if (std::uint64_t units = 0; rounded_hundredths(whole, units)) {
+    return numtext::format_decimal(std::bit_cast<std::uint64_t>(whole) >> 63 != 0, units, -2, out);
+  }
+  return numtext::format_number(round_to_digits(whole, detail::shown_decimals), out);
 }
 
 WindowReturn window_return(std::string_view amount, std::string_view days,
@@ -119,8 +119,11 @@ WindowReturn window_return(std::string_view amount, std::string_view days,
   WindowReturn out;
   std::memcpy(out.rate_fraction, rate.text, sizeof out.rate_fraction);
   out.rate_fraction_length = rate.length;
-  out.result_number = shown_return(amount, days, rate);
-  out.result_length = format_shown(out.result_number, out.result);
+  const double per_day = detail::per_day(rate.number, numtext::to_number(amount));
+  out.result_number = detail::shown_return(per_day, numtext::to_number(days));
+  if (!shown_text(out.result_number, out.result, out.result_length)) {
+    out.result_length = numtext::format_number(out.result_number, out.result);
+  }
   return out;
 }
 

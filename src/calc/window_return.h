@@ -58,12 +58,11 @@ struct RateFraction {
 [[nodiscard]] WindowReturn window_return(std::string_view amount, std::string_view days,
                                          const RateFraction& rate) noexcept;
 
-// The same in two steps, for a caller that writes the Text where it wants it: the shown return's
-// Number (WindowReturn::result_number), and its Text with a terminating zero into out
-// (numtext::max_text_length + 1 bytes), as numtext::format_number writes it, quicker for the
-// usual returns; the length is returned.
-[[nodiscard]] double shown_return(std::string_view amount, std::string_view days,
-                                  const RateFraction& rate) noexcept;
-std::size_t format_shown(double shown, char* out) noexcept;
+// The Text of 编辑框5 alone, window_return(amount, days, rate).result_view(), for a caller that
+// writes it where it wants it: into out with a terminating zero (numtext::max_text_length + 1
+// bytes), its length returned. The usual returns take their Text from their whole number of
+// hundredths (calc::rounded_hundredths), without the rounding's last division.
+std::size_t write_shown_return(std::string_view amount, std::string_view days,
+                               const RateFraction& rate, char* out) noexcept;
 
 }  // namespace calc

@@ -421,7 +421,6 @@ class Batch::Work {
       std::memcpy(rate_text_.data(), rate.data(), rate.size());
       rate_length_ = rate.size();
     }
-    const double shown = calc::shown_return(texts[0], texts[1], rate_fraction_);
     // The Texts are written where they go in the output block, without a copy between: bytes
     // just stored and loaded again at once in other widths would wait for the stores.
     const std::size_t at = out_.size();
@@ -430,7 +429,8 @@ class Batch::Work {
     char* const written = out_.data() + at;
     std::memcpy(written, rate_fraction_.text, sizeof rate_fraction_.text);
     written[fraction_length] = '\t';
-    const std::size_t result_length = calc::format_shown(shown, written + fraction_length + 1);
+    const std::size_t result_length =
+        calc::write_shown_return(texts[0], texts[1], rate_fraction_, written + fraction_length + 1);
     out_.resize(at + fraction_length + 1 + result_length);
     return true;
   }

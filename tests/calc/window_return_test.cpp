@@ -27,6 +27,10 @@ void expect_same(const std::string& amount, const std::string& days, const std::
   char text[numtext::max_text_length + 1];
   EXPECT_EQ(std::string_view(text, numtext::format_number(pure.result_number, text)),
             pure.result_view());
+  const calc::RateFraction fraction = calc::rate_fraction(rate);
+  EXPECT_EQ(std::string_view(text, calc::write_shown_return(amount, days, fraction, text)),
+            pure.result_view())
+      << '"' << amount << "\" \"" << days << "\" \"" << rate << '"';
 }
 
 TEST(WindowReturn, Examples) {
