@@ -48,9 +48,9 @@ double rounded_units(double scaled) noexcept {
 // 10^0 to 10^22, the powers of ten that a double holds exactly (5^22 < 2^53); pow10_extended
 // gives the same values for them, its powers being exact up to 10^27.
 constexpr std::int64_t exact_pow10_max = 22;
-constexpr double exact_pow10[exact_pow10_max + 1] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double exact_pow10[exact_pow10_max + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // rounded_hundredths's bound: below 10^13 - 1 scaled, the units stay below 10^13.
 constexpr double hundredths_below = 1e13 - 1;

@@ -416,7 +416,8 @@ class Batch::Work {
     // Lines in a row often share their rate: its fraction is made again only when the text
     // changes.
     const std::string_view rate = texts[2];
-    if (rate.size() != rate_length_ || std::memcmp(rate.data(), rate_text_.data(), rate.size()) != 0) {
+    if (rate.size() != rate_length_ ||
+        std::memcmp(rate.data(), rate_text_.data(), rate.size()) != 0) {
       rate_fraction_ = calc::rate_fraction(rate);
       std::memcpy(rate_text_.data(), rate.data(), rate.size());
       rate_length_ = rate.size();

@@ -83,8 +83,9 @@ constexpr std::uint64_t eight_digits(std::uint32_t v) noexcept {
 // The low `count` bytes (0 to 16) of a 128-bit word set.
 constexpr arith::Uint128 all_ones(~std::uint64_t{0}, ~std::uint64_t{0});
 constexpr arith::Uint128 low_bytes(int count) noexcept {
-  return count >= 16 ? all_ones
-                     : (arith::Uint128(1) << (8 * static_cast<unsigned>(count))) - arith::Uint128(1);
+  return count >= 16
+             ? all_ones
+             : (arith::Uint128(1) << (8 * static_cast<unsigned>(count))) - arith::Uint128(1);
 }
 
 // The eight bytes of a word at out, byte k from its k-th lowest.
@@ -263,10 +264,10 @@ std::size_t format_decimal(bool negative, std::uint64_t n, int x, char* out) noe
   const std::uint64_t head = eight_digits(static_cast<std::uint32_t>(n / ten_pow_8));
   const std::uint64_t tail = eight_digits(static_cast<std::uint32_t>(n % ten_pow_8));
   constexpr std::uint64_t zeros = 0x3030303030303030u;
-  const int leading = head != zeros ? std::countr_zero(head - zeros) / 8
-                                    : 8 + std::countr_zero(tail - zeros) / 8;
-  const int trailing = tail != zeros ? std::countl_zero(tail - zeros) / 8
-                                     : 8 + std::countl_zero(head - zeros) / 8;
+  const int leading =
+      head != zeros ? std::countr_zero(head - zeros) / 8 : 8 + std::countr_zero(tail - zeros) / 8;
+  const int trailing =
+      tail != zeros ? std::countl_zero(tail - zeros) / 8 : 8 + std::countl_zero(head - zeros) / 8;
   const int count = 16 - leading - trailing;  // significant digits, trailing zeros trimmed
   const int point = 16 - leading + x;         // the magnitude is 0.digits × 10^point
   if (count > 13) return format_decimal_beyond(negative, n, x, out);
@@ -285,8 +286,7 @@ std::size_t format_decimal(bool negative, std::uint64_t n, int x, char* out) noe
     length = point;
   } else if (point > 0) {  // digits, ".", digits
     const Uint128 before = digits & low_bytes(point);
-    text = before | (Uint128('.') << (8 * static_cast<unsigned>(point))) |
-           ((digits - before) << 8);
+    text = before | (Uint128('.') << (8 * static_cast<unsigned>(point))) | ((digits - before) << 8);
     length = count + 1;
   } else {  // "0.", -point zeros, the digits
     text = ((all_zeros & low_bytes(2 - point)) - Uint128(0x0200)) |

@@ -81,9 +81,10 @@ std::size_t format_number(double number, char* out) noexcept;
 // Writes a terminating zero into out (max_text_length + 1 bytes) and returns the length.
 // Allocates nothing.
 //
-//   format_decimal(false, 503, -4, out) -> "0.0503"    format_decimal(true, 153400, -4, out) -> "-15.34"
-//   format_decimal(false, 5, -7, out)   -> "5e-007"    format_decimal(false, 12, 12, out) -> "1.2e+013"
-//   format_decimal(false, 8, 2, out)    -> "800"       format_decimal(true, 0, 5, out) -> "0"
+//   format_decimal(false, 503, -4, out) -> "0.0503"    format_decimal(true, 153400, -4, out) ->
+//   "-15.34" format_decimal(false, 5, -7, out)   -> "5e-007"    format_decimal(false, 12, 12, out)
+//   -> "1.2e+013" format_decimal(false, 8, 2, out)    -> "800"       format_decimal(true, 0, 5,
+//   out) -> "0"
 std::size_t format_decimal(bool negative, std::uint64_t n, int x, char* out) noexcept;
 
 // The Text of `number` as a new Text of exactly its length + 1 bytes on the text heap

@@ -247,8 +247,7 @@ constexpr Stored store_normal(bool neg, std::uint64_t sig, std::int32_t leading)
   // kept lies in [2^52, 2^53] with its leading bit in bit 52: added to the exponent field one
   // below its own, that bit raises the field by one, and a rounding that carried to 2^53 by two
   // with the fraction 0, which is the carry into a new leading bit.
-  const std::uint64_t bits =
-      (static_cast<std::uint64_t>(leading + double_bias - 1) << 52) + kept;
+  const std::uint64_t bits = (static_cast<std::uint64_t>(leading + double_bias - 1) << 52) + kept;
   if (bits >= std::uint64_t{0x7FF} << 52) return {false, 0.0};  // carried past the largest
   return {true, std::bit_cast<double>(bits | (neg ? integer_bit : 0))};
 }
@@ -286,8 +285,7 @@ constexpr Wide product(std::uint64_t a, std::int32_t ea, std::uint64_t b,
       round_extended(p.high(), (p.low() & integer_bit) != 0, (p.low() << 1) != 0, leading);
   return {sig, leading};
 }
-inline Wide quotient(std::uint64_t a, std::int32_t ea, std::uint64_t b,
-                        std::int32_t eb) noexcept {
+inline Wide quotient(std::uint64_t a, std::int32_t ea, std::uint64_t b, std::int32_t eb) noexcept {
   // 65 quotient bits, 2^64 + q: floor(a·2^64 / b) when a >= b, else floor(a·2^65 / b), with
   // u = a - b or 2a - b (below 2^64 once b is taken off, and below b). The top 64 are kept, the
   // lowest is the guard, the remainder gives the sticky bit.
