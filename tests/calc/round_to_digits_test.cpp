@@ -169,6 +169,49 @@ TEST(RoundToDigits, NearWhereTheNudgeVanishes) {
   }
 }
 
+// The whole hundredths are what round_to_digits(x, 2) divides by 100: held to the rounding on
+// the cases above, at the bound of 10^13 hundredths and on random values of every size.
+TEST(RoundToDigits, RoundedHundredthsAreTheDividend) {
+  const auto check = [](double x) {
+    std::uint64_t units = 0;
+    const bool known = calc::rounded_hundredths(x, units);
+    const double rounded = calc::round_to_digits(x, 2);
+    if (!known) {
+      EXPECT_TRUE(std::isnan(x) || std::isinf(x) || std::fabs(x) >= 9.9e10) << std::hex << bits(x);
+      return;
+    }
+    EXPECT_LT(units, std::uint64_t{10000000000000});
+    const double quotient = calc::div_stored(static_cast<double>(units), 100.0);
+    EXPECT_EQ(bits(rounded), bits(std::signbit(x) ? -quotient : quotient)) << std::hex << bits(x);
+  };
+  std::uint64_t units = 0;
+  EXPECT_TRUE(calc::rounded_hundredths(15.342465753424657, units));
+  EXPECT_EQ(units, 1534u);
+  EXPECT_TRUE(calc::rounded_hundredths(-0.005, units));
+  EXPECT_EQ(units, 1u);
+  EXPECT_TRUE(calc::rounded_hundredths(-0.0, units));
+  EXPECT_EQ(units, 0u);
+  for (const Case& c : cases) check(from_bits(c.value));
+  for (const double bound : {99999999999.99, 99999999999.995, 1e11, 99999999999.98}) {
+    double up = bound, down = bound;
+    for (int k = 0; k < 20; ++k) {
+      check(up);
+      check(-down);
+      up = std::nextafter(up, INFINITY);
+      down = std::nextafter(down, 0.0);
+    }
+  }
+  check(INFINITY);
+  check(-INFINITY);
+  check(std::numeric_limits<double>::quiet_NaN());
+  std::mt19937_64 rng(100);
+  for (int i = 0; i < 200000; ++i) {
+    check(i % 2 == 0
+              ? from_bits(rng())
+              : std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 100) - 80));
+  }
+}
+
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
 // The steps written out with the x87 itself doing the arithmetic.
 using x87_reference::x87_round;
