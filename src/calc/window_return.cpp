@@ -71,7 +71,7 @@ constexpr double shown_fast_below = 1e11;
 bool shown_text(double s, char* out, std::size_t& length) noexcept {
   const auto bits = std::bit_cast<std::uint64_t>(s);
   const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
-  // From 2^-7 (below it only 0.01 is left, which the general way writes) to 10^11.
+  // From 2^-7 (the least shown return that is not a zero, 0.01, lies above it) to 10^11.
   if (magnitude < std::bit_cast<std::uint64_t>(0.0078125) ||
       magnitude >= std::bit_cast<std::uint64_t>(shown_fast_below)) {
     return false;
