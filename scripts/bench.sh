@@ -215,7 +215,10 @@ echo
 echo "| work | Quenvar | peer | ratio | goal | |"
 echo "|---|---|---|---|---|---|"
 row "default mode, 1M calculator lines" "$(fmt "$q_calc" '%.3f s')" \
-    "naive C (strtod, doubles, printf \"%.2f\"): $(fmt "$n_calc" '%.3f s')" "$(ratio "$q_calc" "$n_calc")" "<= 0.80"
+    "naive C (strtod, doubles, printf \"%.2f\"): $(fmt "$n_calc" '%.3f s')" "$(ratio "$q_calc" "$n_calc")" "<= 0.35"
+per_line() { awk -v s="$1" 'BEGIN { if (s == "") print "n/a"; else printf "%.0f ns", s * 1e9 / 1000000 }'; }
+row "default mode, time a line" "$(per_line "$q_calc")" "naive C: $(per_line "$n_calc")" \
+    "$(per_line "$q_calc")" "<= 100 (aim)"
 row "default mode, 1M calculator lines" "$(fmt "$q_calc" '%.3f s')" \
     "mawk one-liner: $(fmt "$m_calc" '%.3f s')" "$(ratio "$q_calc" "$m_calc")" "<= 0.50 (aim)"
 row "--csv, the same 1M rows as CSV records" "$(fmt "$q_csv" '%.3f s')" \

@@ -31,4 +31,12 @@ namespace calc {
 
 [[nodiscard]] double round_to_digits(double value, std::int32_t digits = 0) noexcept;
 
+// The whole number of hundredths that round_to_digits(value, 2) divides by 100 and stores, where
+// they are fewer than 10^13 (0 too, where the result is a zero of the value's sign):
+// round_to_digits(value, 2) == ±(units ÷ 100, stored), with the value's sign. False for
+// infinities, NaNs and magnitudes of about 10^11 and more.
+//   rounded_hundredths(15.342465753424657, units) -> true, units == 1534
+//   rounded_hundredths(-0.005, units) -> true, units == 1 (round_to_digits gives -0.01)
+[[nodiscard]] bool rounded_hundredths(double value, std::uint64_t& units) noexcept;
+
 }  // namespace calc

@@ -38,4 +38,31 @@ struct WindowReturn {
 [[nodiscard]] WindowReturn window_return(std::string_view amount, std::string_view days,
                                          std::string_view rate) noexcept;
 
+// The first steps alone: what 编辑框4 shows for a rate text and the rate fraction read back from
+// it, which is all that the rest of the click takes from the rate. A run over many lines keeps
+// it while the rate text stays the same, as it often does from one line to the next.
+//
+//   rate_fraction("8")  -> text "0.08", number bits 3FB47AE147AE147B
+//   rate_fraction("-0") -> text "0", number +0
+struct RateFraction {
+  double number = 0;
+  std::size_t length = 0;
+  char text[numtext::max_text_length + 1] = {};  // zero-terminated
+
+  [[nodiscard]] constexpr std::string_view view() const noexcept { return {text, length}; }
+};
+[[nodiscard]] RateFraction rate_fraction(std::string_view rate) noexcept;
+
+// The rest of the click, from the rate fraction of the rate text:
+// window_return(amount, days, rate_fraction(rate)) == window_return(amount, days, rate).
+[[nodiscard]] WindowReturn window_return(std::string_view amount, std::string_view days,
+                                         const RateFraction& rate) noexcept;
+
+// The Text of 编辑框5 alone, window_return(amount, days, rate).result_view(), for a caller that
+// writes it where it wants it: into out with a terminating zero (numtext::max_text_length + 1
+// bytes), its length returned. The usual returns take their Text from their whole number of
+// hundredths (calc::rounded_hundredths), without the rounding's last division.
+std::size_t write_shown_return(std::string_view amount, std::string_view days,
+                               const RateFraction& rate, char* out) noexcept;
+
 }  // namespace calc

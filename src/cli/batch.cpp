@@ -433,10 +433,26 @@ class Batch::Work {
       append_exact_columns(shown.result_view(), exact);
       return true;
     }
-    const calc::WindowReturn shown = calc::window_return(texts[0], texts[1], texts[2]);
-    out_ += shown.rate_fraction_view();
-    out_ += '\t';
-    out_ += shown.result_view();
+    // Lines in a row often share their rate: its fraction is made again only when the text
+    // changes.
+    const std::string_view rate = texts[2];
+    if (rate.size() != rate_length_ ||
+        std::memcmp(rate.data(), rate_text_.data(), rate.size()) != 0) {
+      rate_fraction_ = calc::rate_fraction(rate);
+      std::memcpy(rate_text_.data(), rate.data(), rate.size());
+      rate_length_ = rate.size();
+    }
+    // The Texts are written where they go in the output block, without a copy between: bytes
+    // just stored and loaded again at once in other widths would wait for the stores.
+    const std::size_t at = out_.size();
+    const std::size_t fraction_length = rate_fraction_.length;
+    out_.append(sizeof rate_fraction_.text + 1 + numtext::max_text_length + 1, '\0');
+    char* const written = out_.data() + at;
+    std::memcpy(written, rate_fraction_.text, sizeof rate_fraction_.text);
+    written[fraction_length] = '\t';
+    const std::size_t result_length =
+        calc::write_shown_return(texts[0], texts[1], rate_fraction_, written + fraction_length + 1);
+    out_.resize(at + fraction_length + 1 + result_length);
     return true;
   }
 
@@ -571,6 +587,10 @@ class Batch::Work {
   static constexpr auto unknown = static_cast<Conversion>(-1);
   Conversion ascii_output_ = unknown;
   std::string out_;
+  // The rate text of the last plain line and its rate fraction (the default mode's quick way).
+  std::array<char, TextField::held_max> rate_text_{};
+  std::size_t rate_length_ = 0;
+  calc::RateFraction rate_fraction_ = calc::rate_fraction("");
   std::string text_;    // a message made for the line at hand
   std::string report_;  // the line that names it
 };

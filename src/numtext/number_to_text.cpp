@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "arith/uint128.h"
 #include "numtext/detail/decimal_digits.h"
 #include "numtext/text.h"
+#include "numtext/to_number.h"
 
 namespace numtext {
 namespace {
@@ -65,6 +67,34 @@ void write_digits(char* out, std::uint32_t value, int count) noexcept {
     value /= 100;
   }
   if (count == 1) *--p = static_cast<char>('0' + value % 10);
+}
+
+// The eight decimal digits of v < 10^8 as the ASCII bytes of a word, digit k in byte k (from the
+// lowest): the two halves of four digits, then of two, then single digits, each split by one
+// multiplication that divides every lane of the word at once (lanes of 32, then of 16 bits).
+constexpr std::uint64_t eight_digits(std::uint32_t v) noexcept {
+  std::uint64_t x = std::uint64_t{v / 10000} | (std::uint64_t{v % 10000} << 32);
+  const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Fu;  // lane / 100
+  x = hundreds | ((x - hundreds * 100) << 16);
+  const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Fu;  // lane / 10
+  return (tens | ((x - tens * 10) << 8)) | 0x3030303030303030u;
+}
+
+// The low `count` bytes (0 to 16) of a 128-bit word set.
+constexpr arith::Uint128 all_ones(~std::uint64_t{0}, ~std::uint64_t{0});
+constexpr arith::Uint128 low_bytes(int count) noexcept {
+  return count >= 16
+             ? all_ones
+             : (arith::Uint128(1) << (8 * static_cast<unsigned>(count))) - arith::Uint128(1);
+}
+
+// The eight bytes of a word at out, byte k from its k-th lowest.
+void store_word(char* out, std::uint64_t word) noexcept {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &word, 8);
+  } else {
+    for (int k = 0; k < 8; ++k) out[k] = static_cast<char>(word >> (8 * k));
+  }
 }
 
 std::size_t copy_out(char* out, const char* text, std::size_t length) noexcept {
@@ -146,6 +176,23 @@ char* new_text(std::size_t (*format)(Value, char*) noexcept, Value value) noexce
   return copy_text(buffer, length);
 }
 
+// format_decimal a digit at a time, for the forms that the quick way leaves (n has at most 13
+// significant digits here).
+std::size_t format_decimal_bytewise(bool negative, std::uint64_t n, int x, char* out) noexcept {
+  while (n % 10 == 0) {
+    n /= 10;
+    ++x;
+  }
+  char digits[13];
+  int count = 0;
+  for (std::uint64_t rest = n; rest != 0; rest /= 10) ++count;
+  for (std::uint64_t rest = n, k = static_cast<std::uint64_t>(count); k-- > 0; rest /= 10) {
+    digits[k] = static_cast<char>('0' + rest % 10);
+  }
+  for (int k = count; k < 13; ++k) digits[k] = '0';
+  return write_general(out, negative, digits, 13, count + x);
+}
+
 }  // namespace
 
 DecimalForm decimal_form(double number) noexcept {
@@ -189,6 +236,69 @@ std::size_t format_number(double number, char* out) noexcept {
   write_digits(digits, static_cast<std::uint32_t>(leading / ten_pow_8), 5);
   write_digits(digits + 5, static_cast<std::uint32_t>(leading % ten_pow_8), 8);
   return write_general(out, (bits & sign_bit) != 0, digits, 13, point);
+}
+
+namespace {
+
+// A decimal that has more than 13 significant digits, or lies beyond the exponents that its form
+// handles: the Text of its Number.
+[[gnu::noinline]] std::size_t format_decimal_beyond(bool negative, std::uint64_t n, int x,
+                                                    char* out) noexcept {
+  while (n % 10 == 0) {
+    n /= 10;
+    ++x;
+  }
+  if (n < ten_pow_13 && x >= -400 && x <= 400) return format_decimal(negative, n, x, out);
+  return format_number(decimal_to_number(negative, n, x), out);
+}
+
+}  // namespace
+
+std::size_t format_decimal(bool negative, std::uint64_t n, int x, char* out) noexcept {
+  if (n == 0) return copy_out(out, "0", 1);
+  if (n >= ten_pow_16 || x < -400 || x > 400) return format_decimal_beyond(negative, n, x, out);
+  // n's 16 digits (leading zeros included) in two words, the first digit in the lowest byte of
+  // the first. The Text is made from them in registers by shifts and masks, with no branch on
+  // the digits' count, and stored once: bytes stored and soon loaded again in other widths
+  // would wait for each other.
+  const std::uint64_t head = eight_digits(static_cast<std::uint32_t>(n / ten_pow_8));
+  const std::uint64_t tail = eight_digits(static_cast<std::uint32_t>(n % ten_pow_8));
+  constexpr std::uint64_t zeros = 0x3030303030303030u;
+  const int leading =
+      head != zeros ? std::countr_zero(head - zeros) / 8 : 8 + std::countr_zero(tail - zeros) / 8;
+  const int trailing =
+      tail != zeros ? std::countl_zero(tail - zeros) / 8 : 8 + std::countl_zero(head - zeros) / 8;
+  const int count = 16 - leading - trailing;  // significant digits, trailing zeros trimmed
+  const int point = 16 - leading + x;         // the magnitude is 0.digits × 10^point
+  if (count > 13) return format_decimal_beyond(negative, n, x, out);
+  if (point - 1 < -4 || point - 1 >= 13 || (point <= 0 && 2 - point + count > 16)) {
+    return format_decimal_bytewise(negative, n, x, out);  // exponent form, or "0.000" and many
+  }
+  using arith::Uint128;
+  // The significant digits from the lowest byte on, zero bytes after them.
+  const Uint128 digits =
+      (Uint128(tail, head) >> (8 * static_cast<unsigned>(leading))) & low_bytes(count);
+  const Uint128 all_zeros(zeros, zeros);
+  Uint128 text;
+  int length = 0;
+  if (point >= count) {  // a whole number: its digits, then zeros up to the point
+    text = digits | (all_zeros & low_bytes(point) & (all_ones - low_bytes(count)));
+    length = point;
+  } else if (point > 0) {  // digits, ".", digits
+    const Uint128 before = digits & low_bytes(point);
+    text = before | (Uint128('.') << (8 * static_cast<unsigned>(point))) | ((digits - before) << 8);
+    length = count + 1;
+  } else {  // "0.", -point zeros, the digits
+    text = ((all_zeros & low_bytes(2 - point)) - Uint128(0x0200)) |
+           (digits << (8 * static_cast<unsigned>(2 - point)));
+    length = 2 - point + count;
+  }
+  char* p = out;
+  if (negative) *p++ = '-';
+  store_word(p, text.low());
+  store_word(p + 8, text.high());
+  p[length] = '\0';
+  return static_cast<std::size_t>(p + length - out);
 }
 
 std::size_t format_float(float value, char* out) noexcept {

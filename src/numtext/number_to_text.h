@@ -73,6 +73,20 @@ struct DecimalForm {
 // returns its length. Allocates nothing.
 std::size_t format_number(double number, char* out) noexcept;
 
+// The Text of the decimal ±n × 10^x of at most 13 significant digits (n's trailing zeros aside)
+// and x from -400 to 400, laid out by steps 4 to 8 as if they were a Number's 13 digits: the Text
+// that format_number gives every Number within 2^-50 of that value, relatively (docs/design.md,
+// "Texts of short decimals"). n == 0 gives "0", as both zeros do; any other decimal gives the
+// Text of its Number, format_number(decimal_to_number(negative, n, x)) (numtext/to_number.h).
+// Writes a terminating zero into out (max_text_length + 1 bytes) and returns the length.
+// Allocates nothing.
+//
+//   format_decimal(false, 503, -4, out) -> "0.0503"    format_decimal(true, 153400, -4, out) ->
+//   "-15.34" format_decimal(false, 5, -7, out)   -> "5e-007"    format_decimal(false, 12, 12, out)
+//   -> "1.2e+013" format_decimal(false, 8, 2, out)    -> "800"       format_decimal(true, 0, 5,
+//   out) -> "0"
+std::size_t format_decimal(bool negative, std::uint64_t n, int x, char* out) noexcept;
+
 // The Text of `number` as a new Text of exactly its length + 1 bytes on the text heap
 // (numtext/text.h); the caller releases it with release_text.
 [[nodiscard]] char* number_to_text(double number) noexcept;

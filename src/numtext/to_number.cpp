@@ -162,6 +162,14 @@ double to_number(const char* text) noexcept {
   return convert_text(detail::CText{text}, text);
 }
 
+double decimal_to_number(bool negative, std::uint64_t n, std::int64_t x) noexcept {
+  if (n == 0) return negative ? -0.0 : 0.0;
+  // n has at most 20 digits, so beyond ±10000 the pair's exponent passes ±5200 whatever n's
+  // trailing zeros are: held there, the result is the same infinity or zero.
+  constexpr std::int64_t held = 10000;
+  return convert_short(negative, n, x > held ? held : x < -held ? -held : x);
+}
+
 double to_number(std::uint8_t value) noexcept { return value; }
 double to_number(std::int16_t value) noexcept { return value; }
 double to_number(std::int32_t value) noexcept { return value; }

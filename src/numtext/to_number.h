@@ -42,6 +42,15 @@ namespace numtext {
 [[nodiscard]] double to_number(const char* text) noexcept;
 [[nodiscard]] double to_number(std::string_view text) noexcept;
 
+// The Number of every text whose scan (numtext/scan.h) gives the sign `negative`, N and X with
+// N × 10^X == n × 10^x: to_number of such a text, without the text (n may keep trailing zeros;
+// n == 0 gives the zero of that sign, as "-0" does). What the texts that format_decimal writes
+// read back as (numtext/number_to_text.h). No allocation, no state.
+//
+//   decimal_to_number(false, 503, -4) == to_number("0.0503")
+//   decimal_to_number(true, 800, -2) == -8     decimal_to_number(false, 1, 400) == +inf
+[[nodiscard]] double decimal_to_number(bool negative, std::uint64_t n, std::int64_t x) noexcept;
+
 // Numbers given where a text is expected are taken as they are, rounded to the nearest double
 // (ties to even) where they do not fit: to_number(std::int64_t{9007199254740993}) ==
 // 9007199254740992. A float widens exactly; a double is returned unchanged. NaNs come back quiet

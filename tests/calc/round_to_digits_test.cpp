@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "bits.h"
+#include "calc/detail/x87_extended.h"
+#include "calc/detail/x87_pow10.h"
 #include "x87_reference.h"
 
 namespace {
@@ -117,6 +120,95 @@ TEST(RoundToDigits, FiniteStaysFinite) {
     const double r = calc::round_to_digits(x, digits);
     ASSERT_TRUE(std::isfinite(r)) << std::hex << bits(x) << " " << std::dec << digits;
     ASSERT_EQ(std::signbit(r), std::signbit(x)) << std::hex << bits(x);
+  }
+}
+
+// The rule's steps for n >= 0 written out with the extended operations alone, every step taken
+// (the table's power, the nudge always added): the reference of the quick ways, on every build.
+double rule_steps(double x, std::int32_t n) {
+  if (x == 0 || std::isnan(x) || std::isinf(x)) return calc::round_to_digits(x, n);
+  const calc::X87Extended p = calc::pow10_extended(n);
+  const double scaled = calc::to_double(calc::mul(p, calc::from_double(std::fabs(x))));
+  if (std::isinf(scaled)) return x;
+  const double z = calc::add_stored(scaled, from_bits(0x3D719799812DEA11));
+  double whole = std::floor(z);
+  if (z - whole >= 0.5) whole += 1;
+  const double result = calc::to_double(calc::div(calc::from_double(whole), p));
+  return std::signbit(x) ? -result : result;
+}
+
+// Scaled values next to 2^14, from where the nudge is left out, and next to halves below it;
+// random values at every digit count whose power a double holds, 1 to 22.
+TEST(RoundToDigits, NearWhereTheNudgeVanishes) {
+  std::vector<double> scaled_values;
+  for (const double centre : {16384.0, 16383.5, 16384.5, 8192.5, 16383.0}) {
+    double up = centre, down = centre;
+    for (int k = 0; k < 40; ++k) {
+      scaled_values.push_back(up);
+      scaled_values.push_back(down);
+      up = std::nextafter(up, INFINITY);
+      down = std::nextafter(down, 0.0);
+    }
+  }
+  for (const double y : scaled_values) {
+    for (const std::int32_t n : {0, 1, 2, 3}) {
+      for (const double x : {y / std::pow(10.0, n), -y / std::pow(10.0, n)}) {
+        EXPECT_EQ(bits(calc::round_to_digits(x, n)), bits(rule_steps(x, n)))
+            << std::hex << bits(x) << " " << std::dec << n;
+      }
+    }
+  }
+  std::mt19937_64 rng(16384);
+  for (int i = 0; i < 200000; ++i) {
+    const double x = i % 2 == 0 ? from_bits(rng())
+                                : std::ldexp(static_cast<double>(rng() >> 11),
+                                             static_cast<int>(rng() % 140) - 100);
+    const auto n = static_cast<std::int32_t>(rng() % 23);
+    ASSERT_EQ(bits(calc::round_to_digits(x, n)), bits(rule_steps(x, n)))
+        << std::hex << bits(x) << " " << std::dec << n;
+  }
+}
+
+// The whole hundredths are what round_to_digits(x, 2) divides by 100: held to the rounding on
+// the cases above, at the bound of 10^13 hundredths and on random values of every size.
+TEST(RoundToDigits, RoundedHundredthsAreTheDividend) {
+  const auto check = [](double x) {
+    std::uint64_t units = 0;
+    const bool known = calc::rounded_hundredths(x, units);
+    const double rounded = calc::round_to_digits(x, 2);
+    if (!known) {
+      EXPECT_TRUE(std::isnan(x) || std::isinf(x) || std::fabs(x) >= 9.9e10) << std::hex << bits(x);
+      return;
+    }
+    EXPECT_LT(units, std::uint64_t{10000000000000});
+    const double quotient = calc::div_stored(static_cast<double>(units), 100.0);
+    EXPECT_EQ(bits(rounded), bits(std::signbit(x) ? -quotient : quotient)) << std::hex << bits(x);
+  };
+  std::uint64_t units = 0;
+  EXPECT_TRUE(calc::rounded_hundredths(15.342465753424657, units));
+  EXPECT_EQ(units, 1534u);
+  EXPECT_TRUE(calc::rounded_hundredths(-0.005, units));
+  EXPECT_EQ(units, 1u);
+  EXPECT_TRUE(calc::rounded_hundredths(-0.0, units));
+  EXPECT_EQ(units, 0u);
+  for (const Case& c : cases) check(from_bits(c.value));
+  for (const double bound : {99999999999.99, 99999999999.995, 1e11, 99999999999.98}) {
+    double up = bound, down = bound;
+    for (int k = 0; k < 20; ++k) {
+      check(up);
+      check(-down);
+      up = std::nextafter(up, INFINITY);
+      down = std::nextafter(down, 0.0);
+    }
+  }
+  check(INFINITY);
+  check(-INFINITY);
+  check(std::numeric_limits<double>::quiet_NaN());
+  std::mt19937_64 rng(100);
+  for (int i = 0; i < 200000; ++i) {
+    check(i % 2 == 0
+              ? from_bits(rng())
+              : std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 100) - 80));
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,166 @@ TEST(Batch, QuickLinesGiveWhatTheWindowGives) {
                 std::string::npos);
     }
   }
+}
+
+// The quick way against the general way on the same input in both modes and encodings: output,
+// reports and each line's result.
+void expect_quick_as_general(const std::string& input) {
+  for (const cli::Mode mode : {cli::Mode::calculate, cli::Mode::exact}) {
+    for (const bool gbk : {false, true}) {
+      cli::Options options;
+      options.mode = mode;
+      options.gbk = gbk;
+      const Outcome quick = run(options, input, cli::LineReader::buffer_size);
+      const Outcome general = run(options, input, 1);
+      const int m = static_cast<int>(mode);
+      EXPECT_EQ(quick.out, general.out) << "mode " << m << " gbk " << gbk;
+      EXPECT_EQ(quick.err, general.err) << "mode " << m << " gbk " << gbk;
+      EXPECT_EQ(quick.results, general.results) << "mode " << m << " gbk " << gbk;
+    }
+  }
+}
+
+// The edges of the quick way's own short cuts, each line given once: ties of the rounding and
+// of the 13 digits, the nudge, returns from 0.01 to beyond 10^11, infinities, NaNs, negative
+// zero, subnormals, rate fractions of 13 digits and in exponent form.
+TEST(Batch, QuickLinesAtTheEdges) {
+  const char* const lines[] = {
+      "36500\t1\t1.005",          // the nudge decides: 1.01
+      "182.5\t1\t1",              // 0.005: half a cent, up
+      "182.4\t1\t1",              // 0.0049...: 0
+      "365\t1\t1",                // 0.01
+      "1\t1\t-1",                 // -0
+      "-0\t7\t8",                 // -0 amount
+      "10000\t-0\t8",             // -0 days
+      "10000\t7\t-0",             // -0 rate: fraction "0"
+      "36499999999999\t1\t1",     // 99999999999.99
+      "36500000000000\t1\t1",     // 1e+011
+      "36500000000000000\t1\t1",  // 1e+014
+      "-36499999999999.5\t1\t1",
+      "1e308\t7\t1000",  // infinite
+      "-1e308\t7\t1000",
+      "1e308\t0\t1000",    // -1.#IND
+      "5e-324\t365\t100",  // a subnormal amount
+      "1e-310\t1\t1",
+      "10000\t7\t1234567890123",   // 13 digits: the fraction 12345678901.23
+      "10000\t7\t12345678901234",  // 14 digits: the general way
+      "10000\t7\t0.000001",        // the fraction 1e-008
+      "10000\t7\t0.0000000000001",
+      "10000\t7\t1000000000000",  // the fraction 10000000000
+      "10000\t7\t1000000000000000",
+      "10000\t7\t7.123456789012345",
+      "1000\t365\t1.234499999999996",
+      "3807\t365\t10.5",  // the double rounding of the product
+      "1e20\t365\t8",
+      "123456789012.25\t365\t100",
+      "99999.99999999999\t365\t100",
+      "16425\t90\t3.49",
+      "18250\t69\t5.03",
+      "0.01\t1\t36500",
+      "9999999.99\t3650\t30",
+      "+10000\t+7\t+8",
+      ".5\t5.\t.5",
+      "0010000.00\t007\t008.000",
+  };
+  std::string input;
+  for (const char* line : lines) input.append(line).append("\n");
+  expect_quick_as_general(input);
+}
+
+// A random text of one of the shapes people type and some they do not.
+std::string random_text(std::mt19937_64& random) {
+  const auto in = [&](int lo, int hi) {
+    return lo + static_cast<int>(random() % static_cast<std::uint64_t>(hi - lo + 1));
+  };
+  std::string text;
+  const auto digits = [&](int count) {
+    for (int i = 0; i < count; ++i) text += static_cast<char>('0' + in(0, 9));
+  };
+  switch (in(0, 11)) {
+    case 0: digits(in(1, 8)); break;  // whole
+    case 1:
+      digits(in(1, 8));
+      text += '.';
+      digits(in(1, 3));
+      break;  // decimals
+    case 2:
+      text += '-';
+      digits(in(1, 6));
+      text += '.';
+      digits(in(0, 4));
+      break;  // negative
+    case 3:
+      digits(in(1, 16));
+      text += '.';
+      digits(in(1, 16));
+      break;  // long
+    case 4:
+      text += "0.";
+      text.append(static_cast<std::size_t>(in(0, 12)), '0');
+      digits(in(1, 5));
+      break;
+    case 5:
+      digits(in(1, 3));
+      text += 'e';
+      text += std::to_string(in(-330, 330));
+      break;                            // exponent
+    case 6: digits(in(10, 70)); break;  // beyond 64 bytes too
+    case 7:
+      if (in(0, 1) == 0) text += '+';
+      text += '.';
+      digits(in(1, 4));
+      break;
+    case 8:
+      digits(in(1, 4));
+      text += '.';
+      break;
+    case 9: break;  // empty
+    case 10: text += in(0, 1) == 0 ? "-0" : "0.000"; break;
+    default:
+      digits(in(1, 5));
+      text += in(0, 1) == 0 ? '%' : ' ';
+      break;
+  }
+  return text;
+}
+
+// Random lines of many shapes; the rates repeat from line to line as in real files (kept, then
+// changed, then back), so that the kept rate fraction is used and replaced.
+TEST(Batch, RandomQuickLinesGiveWhatTheWindowGives) {
+  std::mt19937_64 random(20270101);
+  std::string input;
+  std::string rate = "8";
+  std::string earlier = "5.03";
+  for (int i = 0; i < 4000; ++i) {
+    switch (random() % 4u) {
+      case 0: break;  // the same rate as the line before
+      case 1: std::swap(rate, earlier); break;
+      default:
+        earlier = rate;
+        rate = random_text(random);
+        break;
+    }
+    input.append(random_text(random)).append("\t").append(random_text(random));
+    input.append("\t").append(rate).append("\n");
+  }
+  expect_quick_as_general(input);
+}
+
+// The kept rate fraction belongs to its text alone: texts of the same value or the same first
+// bytes, a text that a general line comes between, and one that the quick way does not take.
+TEST(Batch, KeptRateFractionFollowsTheRateText) {
+  const std::string input =
+      "10000\t7\t8\n10000\t7\t8.0\n10000\t7\t08\n10000\t7\t8\n10000\t7\t80\n"
+      "10000\t7\t8\n10000\t7\n10000\t7\t8\n10000\t7\t\xEF\xBC\x98\n10000\t7\t8\n"
+      "10000\t7\t1e1\n10000\t7\t10\n10000\t7\t-8\n10000\t7\t8\n";
+  expect_quick_as_general(input);
+  cli::Options options;
+  const Outcome quick = run(options, input, cli::LineReader::buffer_size);
+  EXPECT_EQ(quick.out,
+            "0.08\t15.34\n0.08\t15.34\n0.08\t15.34\n0.08\t15.34\n0.8\t153.42\n0.08\t15.34\n"
+            "0.08\t15.34\n0.08\t15.34\n0.08\t15.34\n0.1\t19.18\n0.1\t19.18\n-0.08\t-15.34\n"
+            "0.08\t15.34\n");
 }
 
 }  // namespace

@@ -24,9 +24,14 @@ inline constexpr std::int32_t shown_decimals = 2;
   return div_stored(mul_stored(rate, amount), days_per_year);
 }
 
+// The return before its rounding: per day × days.
+[[nodiscard]] inline double whole_return(double per_day_return, double days) noexcept {
+  return mul_stored(per_day_return, days);
+}
+
 // The shown return: per day × days, rounded to two decimals by the window's rule.
 [[nodiscard]] inline double shown_return(double per_day_return, double days) noexcept {
-  return round_to_digits(mul_stored(per_day_return, days), shown_decimals);
+  return round_to_digits(whole_return(per_day_return, days), shown_decimals);
 }
 
 }  // namespace calc::detail

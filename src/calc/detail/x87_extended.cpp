@@ -206,13 +206,18 @@ inline constexpr Reciprocal known_divisors[] = {
     reciprocal_of(0xB680000000000000),  // 365
 };
 
-// floor(u·2^64 / d) and the remainder, for u < d and d >= 2^63.
-constexpr QuotientRemainder divide_shifted(std::uint64_t u, std::uint64_t d) noexcept {
-  if (quick_paths) {
-    for (const Reciprocal& known : known_divisors)
-      if (d == known.divisor) return divide_by_reciprocal(u, known);
-  }
+// The long division out of the quick paths' way, so that they keep their registers.
+[[gnu::noinline]] QuotientRemainder long_division_call(std::uint64_t u, std::uint64_t d) noexcept {
   return long_division(u, d);
+}
+
+// floor(u·2^64 / d) and the remainder, for u < d and d >= 2^63.
+inline QuotientRemainder divide_shifted(std::uint64_t u, std::uint64_t d) noexcept {
+  if (quick_paths) {
+    if (d == known_divisors[0].divisor) return divide_by_reciprocal(u, known_divisors[0]);
+    if (d == known_divisors[1].divisor) return divide_by_reciprocal(u, known_divisors[1]);
+  }
+  return long_division_call(u, d);
 }
 
 constexpr X87Extended pack(const Rounded& r) noexcept {
@@ -239,14 +244,12 @@ constexpr Stored store_normal(bool neg, std::uint64_t sig, std::int32_t leading)
   // Up when the dropped bits pass a half, or are a half and the kept ones odd; as arithmetic,
   // since either way is as likely as the other.
   kept += static_cast<std::uint64_t>(dropped + (kept & 1) > 0x400);
-  if (kept == std::uint64_t{1} << 53) {  // carried into a new leading bit
-    kept >>= 1;
-    ++leading;
-    if (leading > double_bias) return {false, 0.0};
-  }
-  const std::uint64_t sign = neg ? integer_bit : 0;
-  const auto e = static_cast<std::uint64_t>(leading + double_bias);
-  return {true, std::bit_cast<double>(sign | (e << 52) | (kept & ((std::uint64_t{1} << 52) - 1)))};
+  // kept lies in [2^52, 2^53] with its leading bit in bit 52: added to the exponent field one
+  // below its own, that bit raises the field by one, and a rounding that carried to 2^53 by two
+  // with the fraction 0, which is the carry into a new leading bit.
+  const std::uint64_t bits = (static_cast<std::uint64_t>(leading + double_bias - 1) << 52) + kept;
+  if (bits >= std::uint64_t{0x7FF} << 52) return {false, 0.0};  // carried past the largest
+  return {true, std::bit_cast<double>(bits | (neg ? integer_bit : 0))};
 }
 
 // A 64-bit significand with bits below it (`guard`, the first bit below, and `sticky`, whether
@@ -274,17 +277,15 @@ constexpr Wide product(std::uint64_t a, std::int32_t ea, std::uint64_t b,
                        std::int32_t eb) noexcept {
   // Both in [2^63, 2^64): the product in [2^126, 2^128).
   Uint128 p = arith::mul_64x64(a, b);
-  std::int32_t leading = ea + eb + 1;
-  if ((p.high() & integer_bit) == 0) {
-    p = p << 1;
-    --leading;
-  }
+  // Normalised by a shift of 0 or 1 rather than a branch: either is about as likely.
+  const auto below = static_cast<unsigned>(1 - (p.high() >> 63));
+  p = p << below;
+  std::int32_t leading = ea + eb + 1 - static_cast<std::int32_t>(below);
   const std::uint64_t sig =
       round_extended(p.high(), (p.low() & integer_bit) != 0, (p.low() << 1) != 0, leading);
   return {sig, leading};
 }
-constexpr Wide quotient(std::uint64_t a, std::int32_t ea, std::uint64_t b,
-                        std::int32_t eb) noexcept {
+inline Wide quotient(std::uint64_t a, std::int32_t ea, std::uint64_t b, std::int32_t eb) noexcept {
   // 65 quotient bits, 2^64 + q: floor(a·2^64 / b) when a >= b, else floor(a·2^65 / b), with
   // u = a - b or 2a - b (below 2^64 once b is taken off, and below b). The top 64 are kept, the
   // lowest is the guard, the remainder gives the sticky bit.
@@ -461,6 +462,12 @@ constexpr std::int32_t double_exponent(std::uint64_t bits) noexcept {
 
 // The operation on two doubles, stored: `exact` rounds to 64 bits and store_normal to 53 where
 // both operands and the result are normal doubles; `general` with to_double otherwise.
+// The general way of a stored operation, out of the quick path's way.
+template <X87Extended (*general)(X87Extended, X87Extended) noexcept>
+[[gnu::noinline]] double stored_general(double a, double b) noexcept {
+  return to_double(general(from_double(a), from_double(b)));
+}
+
 template <Exact exact, X87Extended (*general)(X87Extended, X87Extended) noexcept>
 double stored(double a, double b) noexcept {
   const auto x = std::bit_cast<std::uint64_t>(a), y = std::bit_cast<std::uint64_t>(b);
@@ -470,7 +477,7 @@ double stored(double a, double b) noexcept {
     const Stored s = store_normal(((x ^ y) >> 63) != 0, w.sig, w.leading);
     if (s.ok) return s.value;
   }
-  return to_double(general(from_double(a), from_double(b)));
+  return stored_general<general>(a, b);
 }
 
 // The sum of two normal doubles of the same sign, as add forms it: the larger exponent's
@@ -506,7 +513,7 @@ double add_stored(double a, double b) noexcept {
     const Stored s = store_normal((x >> 63) != 0, w.sig, w.leading);
     if (s.ok) return s.value;
   }
-  return to_double(add(from_double(a), from_double(b)));
+  return stored_general<add>(a, b);
 }
 
 }  // namespace calc
