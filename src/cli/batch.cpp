@@ -169,20 +169,13 @@ struct PlainFields {
   std::string_view texts[3];
 };
 
-// Eight bytes at a time: in each word the bytes that are 0 or above 0x7F, and the tabs, found
-// by carry-free arithmetic (each byte's low seven bits plus 0x7F stay within the byte), so that
-// the tabs' places, which differ from line to line, cost no branch each.
-constexpr std::uint64_t byte_ones = 0x0101010101010101u;
-constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7Fu;
-constexpr std::uint64_t zero_bytes(std::uint64_t w) noexcept {  // the high bit of each 0 byte
-  return ~(((w & low_bits) + low_bits) | w) & high_bits;
-}
+// Eight bytes at a time, with cli/encoding.h's word tests: in each word the bytes that are 0 or
+// above 0x7F, and the tabs, so that the tabs' places, which differ from line to line, cost no
+// branch each.
 constexpr std::uint64_t not_plain(std::uint64_t w) noexcept {
   return zero_bytes(w) | (w & high_bits);
 }
-constexpr std::uint64_t tab_bytes(std::uint64_t w) noexcept {
-  return zero_bytes(w ^ (byte_ones * '\t'));
-}
+constexpr std::uint64_t tab_bytes(std::uint64_t w) noexcept { return bytes_equal(w, '\t'); }
 
 std::optional<PlainFields> plain_fields(std::string_view line) noexcept {
   const std::size_t n = line.size();
