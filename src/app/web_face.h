@@ -15,7 +15,11 @@
 
 namespace app {
 
-// How the window reads one field; every field 32 bits wide, as the page reads it (Int32Array).
+// The records below are read by the page's script by layouts that the build makes from these
+// definitions (src/ui/web/page/make-records.mjs, which checks each offset against the compiler's):
+// every member a 32-bit integer, one of these records or an array of either.
+
+// How the window reads one field.
 struct FaceField {
   std::int32_t kind;          // calc::Reading::Kind
   std::int32_t negative;      // 1 when what is read is below zero
@@ -44,7 +48,6 @@ struct FaceRecord {
   FaceText rate_used;  // the rate in percent the window computes with
   FaceText terms[5];   // the window's return for 7, 30, 90, 180 and 365 days
 };
-static_assert(sizeof(FaceRecord) == 44 * 4, "the page reads 44 fields of 32 bits");
 
 }  // namespace app
 

@@ -12,15 +12,20 @@
 // it keeps: the SHA-256 of the page and of each file named by --keep (comma-separated), so that
 // a new build replaces what a browser has kept.
 //
+// The layouts of the records the module hands over come from the build (--records, made by
+// make-records.mjs from the C++ definitions): the script's ./records.js is that file.
+//
 //   node build-page.mjs --module quenvar.wasm --template quenvar.html --style quenvar.css
-//                       --script script/start.js --out build/.../quenvar.html
+//                       --script script/start.js --records build/.../records.js
+//                       --out build/.../quenvar.html
 //                       [--worker quenvar-sw.js --worker-out build/.../quenvar-sw.js
 //                        --keep build/.../quenvar.webmanifest,build/.../quenvar-192.png]
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
+import { resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { buildSync, transformSync } from 'esbuild';
+import { build, transformSync } from 'esbuild';
 
 function options(argv) {
   const out = {};
@@ -28,7 +33,7 @@ function options(argv) {
     if (!argv[i].startsWith('--') || i + 1 >= argv.length) throw new Error(`bad argument ${argv[i]}`);
     out[argv[i].slice(2)] = argv[i + 1];
   }
-  for (const name of ['module', 'template', 'style', 'script', 'out'])
+  for (const name of ['module', 'template', 'style', 'script', 'records', 'out'])
     if (!out[name]) throw new Error(`--${name} is missing`);
   if (Boolean(out.worker) !== Boolean(out['worker-out'])) throw new Error('--worker and --worker-out go together');
   return out;
@@ -36,11 +41,17 @@ function options(argv) {
 
 // The script's modules as one script, in strict mode like each of them, without comments and
 // with no more spaces than it needs; UTF-8 as written (the page is UTF-8), no syntax lowered.
-function compactScript(entry) {
-  const built = buildSync({
+async function compactScript(entry, records) {
+  const layouts = {
+    name: 'records',
+    setup(b) {
+      b.onResolve({ filter: /^\.\/records\.js$/ }, () => ({ path: resolve(records) }));
+    },
+  };
+  const built = await build({
     entryPoints: [entry], bundle: true, write: false, format: 'iife', charset: 'utf8',
     minifyWhitespace: true, legalComments: 'none', banner: { js: "'use strict';" },
-    logLevel: 'warning',
+    logLevel: 'warning', plugins: [layouts],
   });
   return built.outputFiles[0].text.trimEnd();
 }
@@ -53,7 +64,7 @@ function compactStyle(text) {
 
 const o = options(process.argv.slice(2));
 const style = compactStyle(readFileSync(o.style, 'utf8'));
-const script = compactScript(o.script);
+const script = await compactScript(o.script, o.records);
 if (script.includes('</script') || style.includes('</style')) throw new Error('closing tag inside');
 const packed = gzipSync(readFileSync(o.module), { level: 9 }).toString('base64');
 const lines = packed.match(/.{1,76}/g).join('\n');

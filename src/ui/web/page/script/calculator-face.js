@@ -2,6 +2,7 @@
 // app/web_face.h) and the words around the figures. Every figure is a text the module writes;
 // this script only places it.
 import { FIELDS, boxes, field } from './fields.js';
+import { figuresOf } from './figures.js';
 import { readRecord } from './record.js';
 import { textAt, wasm, writeUnits } from './module.js';
 import { FIELD_NAMES, language, t } from './words.js';
@@ -18,10 +19,21 @@ const announcer = document.getElementById('announce');
 const read = [null, null, null];  // the text of each field as the module last read it
 let figures = null;
 let faceBroken = false;
+let alertBox = null;  // what says why the figures are not those of the fields, while it holds
+const short = new Set();  // the fields that the module had no room for
 let announced = '';
 let selecting = null;  // a field focused by a press, whose text the release must not unselect
 
 export const faceStopped = () => faceBroken;
+
+// A field's text that the module has no room for. The module keeps the field's last text, and
+// the field is read again when its text changes (or the next time any field does).
+class NoRoom extends Error {
+  constructor(field, n) {
+    super(`no memory for ${n} characters`);
+    this.field = field;
+  }
+}
 
 // The module reads a field's text only when it has changed since it last read it. A field's
 // text is taken from the page once (a long one is costly to copy).
@@ -31,48 +43,70 @@ function readField(i) {
   const n = text.length;
   if (n > 0) {
     const at = wasm.exports.quenvar_face_units(n);
-    if (at === 0) throw new Error(`no memory for ${n} characters`);
+    if (at === 0) throw new NoRoom(i, n);
     writeUnits(at, text);
   }
   wasm.exports.quenvar_face_read(i, n);
   read[i] = text;
 }
 
-const textOf = (t) => textAt(t.text, t.length);
-
-// The record of the figures as the page uses it: texts decoded, flags as booleans.
-function figuresOf(r) {
-  return {
-    fields: r.fields.map((f) => ({ kind: f.kind, negative: f.negative === 1, ignoredFrom: f.ignored_from,
-                                   readAs: textAt(f.read_as, f.read_as_length) })),
-    shown: r.shown, result: textOf(r.result), fraction: textOf(r.rate_fraction),
-    exactStatus: r.exact_status, exactField: r.exact_field, exact: textOf(r.exact),
-    same: r.same === 1, totalStatus: r.total_status, total: textOf(r.total),
-    differenceStatus: r.difference_status, difference: textOf(r.difference),
-    rateChanged: r.rate_changed === 1, rateUsed: textOf(r.rate_used), terms: r.terms.map(textOf),
-  };
+function showAlert(error) {
+  if (!alertBox) {
+    alertBox = document.createElement('p');
+    alertBox.className = 'error';
+    alertBox.setAttribute('role', 'alert');
+    calculatorFace.querySelector('.results').prepend(alertBox);
+  }
+  alertBox.textContent = t('failed', error && error.message ? error.message : String(error));
 }
 
-// The figures after a change to the field `changed`, or to any of them.
+function clearAlert() {
+  if (!alertBox) return;
+  alertBox.remove();
+  alertBox = null;
+}
+
+// Reads the field `changed`, or all of them, and any that the module had no room for before;
+// returns the last lack of room, if any.
+function readFields(changed) {
+  let noRoom = null;
+  FIELDS.forEach((_, i) => {
+    if (changed >= 0 && changed !== i && !short.has(i)) return;
+    try {
+      readField(i);
+      short.delete(i);
+    } catch (error) {
+      if (!(error instanceof NoRoom)) throw error;
+      short.add(i);
+      noRoom = error;
+    }
+  });
+  return noRoom;
+}
+
+// The figures after a change to the field `changed`, or to any of them. A lack of room is said
+// (and the figures left as they were) until the fields fit again; any other failure stops the
+// face.
 export function compute(changed = -1) {
   if (faceBroken) return;
   try {
-    FIELDS.forEach((_, i) => { if (changed < 0 || changed === i) readField(i); });
-    figures = figuresOf(readRecord(wasm.memory, wasm.exports.quenvar_face_figures(), 'FaceRecord'));
+    const noRoom = readFields(changed);
+    if (noRoom) {
+      showAlert(noRoom);
+      return;
+    }
+    figures = figuresOf(readRecord(wasm.memory, wasm.exports.quenvar_face_figures(), 'FaceRecord'), textAt);
   } catch (error) {
     faceFailed(error);
     return;
   }
+  clearAlert();
   render();
 }
 
 export function faceFailed(error) {
   faceBroken = true;
-  const box = document.createElement('p');
-  box.className = 'error';
-  box.setAttribute('role', 'alert');
-  box.textContent = t('failed', error && error.message ? error.message : String(error));
-  calculatorFace.querySelector('.results').prepend(box);
+  showAlert(error);
 }
 
 function ignoredHint(i, r) {
