@@ -1,7 +1,8 @@
 // The calculator face's entry points (app/web_face.h) under Node, as the page's script uses
 // them: a field's text handed over as UTF-16 units, the record read back as texts. The host
 // given to the module throws on every call: the face must ask nothing of the window's layer.
-const FIELDS = 44;  // app::FaceRecord
+const FIELDS = 82;  // app::FaceRecord
+const FIELD = 8;  // app::FaceField
 
 export async function loadFace(bytes) {
   const host = new Proxy({}, {
@@ -31,12 +32,16 @@ export async function loadFace(bytes) {
       const f = new Int32Array(x.memory.buffer, x.quenvar_face_figures(), FIELDS);
       const text = (k) => textAt(f[k], f[k + 1]);
       return {
-        fields: [0, 1, 2].map((i) => ({ kind: f[5 * i], negative: f[5 * i + 1] === 1,
-                                        ignoredFrom: f[5 * i + 2], readAs: text(5 * i + 3) })),
-        shown: f[15], result: text(16), fraction: text(18), exactStatus: f[20],
-        exactField: f[21], exact: text(22), same: f[24] === 1, totalStatus: f[25],
-        total: text(26), differenceStatus: f[28], difference: text(29),
-        rateChanged: f[31] === 1, rateUsed: text(32), terms: [0, 1, 2, 3, 4].map((k) => text(34 + 2 * k)),
+        fields: [0, 1, 2].map((i) => ({ kind: f[FIELD * i], negative: f[FIELD * i + 1] === 1,
+                                        ignoredFrom: f[FIELD * i + 2], readAs: text(FIELD * i + 3),
+                                        person: f[FIELD * i + 5], plain: text(FIELD * i + 6) })),
+        shown: f[24], result: text(25), fraction: text(27), exactStatus: f[29],
+        exactField: f[30], exact: text(31), same: f[33] === 1, totalStatus: f[34],
+        total: text(35), differenceStatus: f[37], difference: text(38),
+        rateChanged: f[40] === 1, rateUsed: text(41), terms: [0, 1, 2, 3, 4].map((k) => text(43 + 2 * k)),
+        moneyShown: f[53], resultMoney: text(54), totalMoney: text(56), exactMoney: text(58),
+        exactTotalMoney: text(60), termMoney: [0, 1, 2, 3, 4].map((k) => text(62 + 2 * k)),
+        termTotalMoney: [0, 1, 2, 3, 4].map((k) => text(72 + 2 * k)),
       };
     },
     calculate(amount, days, rate) {
