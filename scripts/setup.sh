@@ -56,14 +56,16 @@ generate_locales() {
   locale-gen >/dev/null
 }
 
-# The page's loaders (scripts/lib/) and its browser tests drive chromium with Playwright
-# (playwright-core, no browser of its own) and check it with axe-core (@axe-core/playwright), at
-# the versions that package-lock.json names; npm ci runs again when the lock file has changed.
+# The page's build joins its script with esbuild; its loaders (scripts/lib/) and its browser
+# tests drive chromium with Playwright (playwright-core, no browser of its own) and check it with
+# axe-core (@axe-core/playwright), at the versions that package-lock.json names; npm ci runs
+# again when the lock file has changed.
 install_playwright() {
   [ "$mode" = native ] && return 0
   [ node_modules/.package-lock.json -nt package-lock.json ] &&
     [ -f node_modules/playwright-core/package.json ] &&
-    [ -f node_modules/@axe-core/playwright/package.json ] && return 0
+    [ -f node_modules/@axe-core/playwright/package.json ] &&
+    [ -f node_modules/esbuild/package.json ] && return 0
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 }
 

@@ -34,14 +34,16 @@ add_custom_command(OUTPUT ${manifest} ${robots}
   COMMAND ${CMAKE_COMMAND} -E copy ${page_dir}/robots.txt ${robots}
   DEPENDS ${page_dir}/quenvar.webmanifest ${page_dir}/robots.txt VERBATIM)
 string(JOIN "," kept ${manifest} ${icons})
+# The page's script is its modules in script/, joined by esbuild (node_modules, from npm ci).
+file(GLOB page_script CONFIGURE_DEPENDS ${page_dir}/script/*.js)
 
 add_custom_command(OUTPUT ${page} ${worker}
   COMMAND ${QUENVAR_NODE} ${page_dir}/build-page.mjs --module ${web_module}
           --template ${page_dir}/quenvar.html --style ${page_dir}/quenvar.css
-          --script ${page_dir}/quenvar.js --out ${page}
+          --script ${page_dir}/script/start.js --out ${page}
           --worker ${page_dir}/quenvar-sw.js --worker-out ${worker} --keep ${kept}
   DEPENDS quenvar_web ${page_dir}/build-page.mjs ${page_dir}/quenvar.html
-          ${page_dir}/quenvar.css ${page_dir}/quenvar.js ${page_dir}/quenvar-sw.js
+          ${page_dir}/quenvar.css ${page_script} ${page_dir}/quenvar-sw.js
           ${manifest} ${icons}
   COMMENT "Making the page quenvar.html" VERBATIM)
 add_custom_target(quenvar_page ALL DEPENDS ${page} ${worker} ${robots})

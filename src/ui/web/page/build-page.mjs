@@ -1,22 +1,26 @@
-// Makes the self-contained page: the template with the styles, the script and the module
+// Makes the self-contained page: the template with the styles, the script (its modules joined
+// into one from --script, the first of them, by esbuild) and the module
 // (gzip, then base64, in lines of 76 characters) inlined, and a Content-Security-Policy that
 // allows exactly that inline style and script (by their SHA-256) and WebAssembly, and nothing
 // else but the page's own origin for its web-app files (the manifest, its icon, the service
 // worker) and for reading its robots.txt, which crawlers' tools fetch through the page's policy
 // (the page itself fetches nothing, and opened from disk it has no origin to fetch from).
-// Comments and indentation of the script and the styles are left out of the page.
+// Comments and spaces of the script and the styles are left out of the page by esbuild's
+// parsers, which know a comment from a string.
 //
 // With --worker, it also writes the service worker (quenvar-sw.js) with the version of the files
 // it keeps: the SHA-256 of the page and of each file named by --keep (comma-separated), so that
 // a new build replaces what a browser has kept.
 //
 //   node build-page.mjs --module quenvar.wasm --template quenvar.html --style quenvar.css
-//                       --script quenvar.js --out build/.../quenvar.html
+//                       --script script/start.js --out build/.../quenvar.html
 //                       [--worker quenvar-sw.js --worker-out build/.../quenvar-sw.js
 //                        --keep build/.../quenvar.webmanifest,build/.../quenvar-192.png]
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
+
+import { buildSync, transformSync } from 'esbuild';
 
 function options(argv) {
   const out = {};
@@ -30,27 +34,26 @@ function options(argv) {
   return out;
 }
 
-// The script without its comment lines, trailing comments (two spaces and "// ") and
-// indentation. Lines stay lines, so no statement runs into the next; the script is written so
-// that none of its strings holds a line break or "  // ".
-function compactScript(text) {
-  return text.split('\n')
-    .map((line) => line.replace(/ {2,}\/\/ .*$/, '').trim())
-    .filter((line) => line !== '' && !line.startsWith('//'))
-    .join('\n');
+// The script's modules as one script, in strict mode like each of them, without comments and
+// with no more spaces than it needs; UTF-8 as written (the page is UTF-8), no syntax lowered.
+function compactScript(entry) {
+  const built = buildSync({
+    entryPoints: [entry], bundle: true, write: false, format: 'iife', charset: 'utf8',
+    minifyWhitespace: true, legalComments: 'none', banner: { js: "'use strict';" },
+    logLevel: 'warning',
+  });
+  return built.outputFiles[0].text.trimEnd();
 }
 
-// The styles without comments and indentation.
+// The styles alike.
 function compactStyle(text) {
-  return text.replace(/\/\*[\s\S]*?\*\//g, '').split('\n')
-    .map((line) => line.trim())
-    .filter((line) => line !== '')
-    .join('\n');
+  return transformSync(text, { loader: 'css', charset: 'utf8', minifyWhitespace: true, legalComments: 'none' })
+    .code.trimEnd();
 }
 
 const o = options(process.argv.slice(2));
 const style = compactStyle(readFileSync(o.style, 'utf8'));
-const script = compactScript(readFileSync(o.script, 'utf8'));
+const script = compactScript(o.script);
 if (script.includes('</script') || style.includes('</style')) throw new Error('closing tag inside');
 const packed = gzipSync(readFileSync(o.module), { level: 9 }).toString('base64');
 const lines = packed.match(/.{1,76}/g).join('\n');
