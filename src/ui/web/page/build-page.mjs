@@ -40,7 +40,7 @@ function options(argv) {
 }
 
 // The script's modules as one script, in strict mode like each of them, without comments and
-// with no more spaces than it needs; UTF-8 as written (the page is UTF-8), no syntax lowered.
+// minified (spaces, local names); UTF-8 as written (the page is UTF-8), no syntax lowered.
 async function compactScript(entry, records) {
   const layouts = {
     name: 'records',
@@ -50,7 +50,7 @@ async function compactScript(entry, records) {
   };
   const built = await build({
     entryPoints: [entry], bundle: true, write: false, format: 'iife', charset: 'utf8',
-    minifyWhitespace: true, legalComments: 'none', banner: { js: "'use strict';" },
+    minify: true, legalComments: 'none', banner: { js: "'use strict';" },
     logLevel: 'warning', plugins: [layouts],
   });
   return built.outputFiles[0].text.trimEnd();
