@@ -18,14 +18,17 @@
 
 namespace app {
 
+// The records below are read by the page's script by layouts that the build makes from these
+// definitions (src/ui/web/page/make-records.mjs, which checks each offset against the compiler's):
+// every member a 32-bit integer, one of these records or an array of either.
+
 struct FaceText {
   std::uint32_t text, length;
 };
 
-// How the face and the window read one field; every field 32 bits wide, as the page reads it
-// (Int32Array). The face first reads the text as people write it (calc/person_text.h); the
-// window's reading is of the plain text when it differs from the typed one, else of the text as
-// typed (and of the text as typed when it cannot be read, or is empty).
+// How the face and the window read one field. The face first reads the text as people write it
+// (calc/person_text.h); the window's reading is of the plain text when it differs from the typed
+// one, else of the text as typed (and of the text as typed when it cannot be read, or is empty).
 struct FaceField {
   std::int32_t kind;          // calc::Reading::Kind
   std::int32_t negative;      // 1 when what is read is below zero
@@ -61,8 +64,6 @@ struct FaceRecord {
   FaceText result_money, total_money, exact_money, exact_total_money;
   FaceText term_money[5], term_total_money[5];  // per term: the return and the amount plus it
 };
-static_assert(sizeof(FaceField) == 8 * 4, "the page reads 8 fields of 32 bits a field");
-static_assert(sizeof(FaceRecord) == 82 * 4, "the page reads 82 fields of 32 bits");
 
 }  // namespace app
 

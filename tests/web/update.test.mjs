@@ -34,7 +34,8 @@ before(() => {
   execFileSync(process.execPath, [
     join(SOURCE, 'build-page.mjs'), '--module', join(built, 'quenvar_web.wasm'),
     '--template', join(SOURCE, 'quenvar.html'), '--style', join(SOURCE, 'quenvar.css'),
-    '--script', join(SOURCE, 'script', 'start.js'), '--version', '1.0.1', '--out', join(next, 'quenvar.html'),
+    '--script', join(SOURCE, 'script', 'start.js'), '--records', join(built, 'records.js'),
+    '--version', '1.0.1', '--out', join(next, 'quenvar.html'),
     '--worker', join(SOURCE, 'quenvar-sw.js'), '--worker-out', join(next, 'quenvar-sw.js'),
     '--keep', ['quenvar.webmanifest', 'quenvar-192.png', 'quenvar-512.png'].map((f) => join(next, f)).join(','),
   ], { stdio: 'pipe' });

@@ -17,16 +17,20 @@
 // SHA-256 of each of those files by name, which the worker checks every byte it keeps against,
 // and the build's mark.
 //
+// The layouts of the records the module hands over come from the build (--records, made by
+// make-records.mjs from the C++ definitions): the script's ./records.js is that file.
+//
 //   node build-page.mjs --module quenvar.wasm --template quenvar.html --style quenvar.css
-//                       --script script/start.js --version 1.0.0 --out build/.../quenvar.html
+//                       --script script/start.js --records build/.../records.js
+//                       --version 1.0.0 --out build/.../quenvar.html
 //                       [--worker quenvar-sw.js --worker-out build/.../quenvar-sw.js
 //                        --keep build/.../quenvar.webmanifest,build/.../quenvar-192.png]
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { basename } from 'node:path';
+import { basename, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { buildSync, transformSync } from 'esbuild';
+import { build, transformSync } from 'esbuild';
 
 function options(argv) {
   const out = {};
@@ -34,19 +38,25 @@ function options(argv) {
     if (!argv[i].startsWith('--') || i + 1 >= argv.length) throw new Error(`bad argument ${argv[i]}`);
     out[argv[i].slice(2)] = argv[i + 1];
   }
-  for (const name of ['module', 'template', 'style', 'script', 'version', 'out'])
+  for (const name of ['module', 'template', 'style', 'script', 'records', 'version', 'out'])
     if (!out[name]) throw new Error(`--${name} is missing`);
   if (Boolean(out.worker) !== Boolean(out['worker-out'])) throw new Error('--worker and --worker-out go together');
   return out;
 }
 
 // The script's modules as one script, in strict mode like each of them, without comments and
-// with no more spaces than it needs; UTF-8 as written (the page is UTF-8), no syntax lowered.
-function compactScript(entry) {
-  const built = buildSync({
+// minified (spaces, local names); UTF-8 as written (the page is UTF-8), no syntax lowered.
+async function compactScript(entry, records) {
+  const layouts = {
+    name: 'records',
+    setup(b) {
+      b.onResolve({ filter: /^\.\/records\.js$/ }, () => ({ path: resolve(records) }));
+    },
+  };
+  const built = await build({
     entryPoints: [entry], bundle: true, write: false, format: 'iife', charset: 'utf8',
-    minifyWhitespace: true, legalComments: 'none', banner: { js: "'use strict';" },
-    logLevel: 'warning',
+    minify: true, legalComments: 'none', banner: { js: "'use strict';" },
+    logLevel: 'warning', plugins: [layouts],
   });
   return built.outputFiles[0].text.trimEnd();
 }
@@ -59,7 +69,7 @@ function compactStyle(text) {
 
 const o = options(process.argv.slice(2));
 const style = compactStyle(readFileSync(o.style, 'utf8'));
-const script = compactScript(o.script);
+const script = await compactScript(o.script, o.records);
 if (script.includes('</script') || style.includes('</style')) throw new Error('closing tag inside');
 const packed = gzipSync(readFileSync(o.module), { level: 9 }).toString('base64');
 const lines = packed.match(/.{1,76}/g).join('\n');
@@ -76,11 +86,11 @@ const csp = [
   "form-action 'none'",
 ].join('; ');
 const template = readFileSync(o.template, 'utf8');
-const build = createHash('sha256').update([o.version, template, style, script, packed].join('\0'))
+const buildMark = createHash('sha256').update([o.version, template, style, script, packed].join('\0'))
   .digest('hex').slice(0, 16);
 const page = template
   .replace('@VERSION@', () => o.version)
-  .replace('@BUILD@', () => build)
+  .replace('@BUILD@', () => buildMark)
   .replace('@CSP@', () => csp)
   .replace('@STYLE@', () => style)
   .replace('@MODULE@', () => `\n${lines}\n`)
@@ -100,7 +110,7 @@ if (o.worker) {
   }
   const worker = readFileSync(o.worker, 'utf8')
     .replace('@VERSION@', () => version.digest('hex').slice(0, 16))
-    .replace('@BUILD@', () => build)
+    .replace('@BUILD@', () => buildMark)
     .replace('@DIGESTS@', () => JSON.stringify(digests));
   writeFileSync(o['worker-out'], worker);
 }

@@ -4,7 +4,7 @@ import { announce, compute } from './calculator-face.js';
 import { boxes, values } from './fields.js';
 import { readRecord } from './record.js';
 import { textAt, wasm } from './module.js';
-import { t } from './words.js';
+import { FIELD_NAMES, language, t } from './words.js';
 import { startWindow } from './window-face.js';
 
 const PARAMS = ['a', 'd', 'r'];
@@ -17,45 +17,53 @@ const faceSwitch = document.getElementById('face-switch');
 const copyButton = document.getElementById('copy-link');
 const copyStatus = document.getElementById('copy-status');
 const linkText = document.getElementById('link-text');
+const shareButton = document.querySelector('[data-action="share"]');
 let settleTimer = 0;
-
-function fragmentOf(texts) {
-  const params = new URLSearchParams();
-  PARAMS.forEach((key, i) => params.set(key, texts[i]));
-  return `#${params}`;
-}
 
 const pageAddress = () => location.href.replace(/#.*$/, '');
 
-// The address of this calculation, or null when the texts are too long for a link.
-function linkOf() {
-  const texts = values();
-  if (texts.some((text) => text.length > LINK_MAX)) return null;
-  const fragment = fragmentOf(texts);
-  if (fragment.length > LINK_MAX) return null;
-  return pageAddress() + fragment;
+// The fragment of this calculation: every field that fits, in order; a field too long for the
+// link is left out alone (`left`, the fields' indices).
+function linkParts() {
+  const params = new URLSearchParams();
+  const left = [];
+  values().forEach((text, i) => {
+    const trial = new URLSearchParams(params);
+    if (text.length <= LINK_MAX) trial.set(PARAMS[i], text);
+    if (text.length > LINK_MAX || `#${trial}`.length > LINK_MAX) left.push(i);
+    else params.set(PARAMS[i], text);
+  });
+  const fragment = String(params);
+  return { link: pageAddress() + (fragment === '' ? '' : `#${fragment}`), left };
 }
+
+const linkOf = () => linkParts().link;
 
 function followAddress() {
   if (windowFace.hidden === false) return;
-  const address = linkOf() ?? pageAddress();
+  const address = linkOf();
   if (address !== location.href) history.replaceState(history.state, '', address);
 }
 
-// After an edit, once the typing has paused: the address and the screen reader follow.
-export function settle() {
-  clearTimeout(settleTimer);
-  settleTimer = setTimeout(() => {
-    followAddress();
-    announce();
-  }, SETTLE);
+const settled = [];  // what else follows a calculation once it stands
+
+// Adds `then` to what follows a calculation once it stands.
+export function onSettled(then) {
+  settled.push(then);
 }
 
-// At once (on Enter).
+// At once (on Enter, or a calculation reopened): the address and the screen reader follow.
 export function settleNow() {
   clearTimeout(settleTimer);
   followAddress();
   announce();
+  for (const then of settled) then();
+}
+
+// After an edit, once the typing has paused.
+export function settle() {
+  clearTimeout(settleTimer);
+  settleTimer = setTimeout(settleNow, SETTLE);
 }
 
 function showFace(name) {
@@ -63,11 +71,11 @@ function showFace(name) {
   windowFace.hidden = !classic;
   calculatorFace.hidden = classic;
   faceSwitch.textContent = t(classic ? 'toCalculator' : 'toClassic');
-  faceSwitch.href = classic ? linkOf() ?? '#' : '#classic';
+  faceSwitch.href = classic ? linkOf() : '#classic';
   if (classic) startWindow();
 }
 
-function startText(i) {
+export function startText(i) {
   const start = readRecord(wasm.memory, wasm.exports.quenvar_face_start(i), 'FaceText');
   return textAt(start.text, start.length);
 }
@@ -88,26 +96,40 @@ export function applyAddress(first) {
   compute();
 }
 
+const namesOf = (indices) => indices.map((i) => FIELD_NAMES[language][i]);
+
 async function copyLink() {
-  const link = linkOf();
-  if (link === null) {
-    copyStatus.textContent = t('tooLong');
-    return;
-  }
+  const { link, left } = linkParts();
   followAddress();
   try {
     await navigator.clipboard.writeText(link);
     linkText.hidden = true;
-    copyStatus.textContent = t('copied');
+    copyStatus.textContent = left.length ? t('copiedLeftOut', namesOf(left)) : t('copied');
   } catch {
     linkText.value = link;
     linkText.hidden = false;
     linkText.select();
-    copyStatus.textContent = t('copyFailed');
+    copyStatus.textContent = left.length ? `${t('copyFailed')} ${t('leftOut', namesOf(left))}` : t('copyFailed');
+  }
+}
+
+// The system's share sheet, where the browser has one (phones, mostly).
+async function shareLink() {
+  const { link, left } = linkParts();
+  followAddress();
+  copyStatus.textContent = left.length ? t('leftOut', namesOf(left)) : '';
+  try {
+    await navigator.share({ title: t('shareTitle'), url: link });
+  } catch {
+    // dismissed, or refused: nothing to say
   }
 }
 
 export function listenToAddress() {
   copyButton.addEventListener('click', copyLink);
+  if (typeof navigator.share === 'function') {
+    shareButton.hidden = false;
+    shareButton.addEventListener('click', shareLink);
+  }
   window.addEventListener('hashchange', () => applyAddress(false));
 }

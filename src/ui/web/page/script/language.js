@@ -1,5 +1,4 @@
 // The language switch: the page's words in Chinese or English, the choice kept in the browser.
-import { render } from './calculator-face.js';
 import { language, t, useLanguage } from './words.js';
 
 const STORED = 'quenvar-language';
@@ -10,6 +9,8 @@ const copyStatus = document.getElementById('copy-status');
 
 // The words in `lang`; the page as written is in Chinese, and what is already so is left as it
 // is, so that the first language costs nothing when it is Chinese.
+let rewrite = () => {};  // what else is written again in another language
+
 export function setLanguage(lang) {
   const set = (el, key, value) => { if (el[key] !== value) el[key] = value; };
   useLanguage(lang);
@@ -20,7 +21,7 @@ export function setLanguage(lang) {
   set(languageButton, 'textContent', t('other'));
   set(languageButton, 'lang', t('otherLang'));
   set(faceSwitch, 'textContent', t(windowFace.hidden ? 'toClassic' : 'toCalculator'));
-  render();
+  rewrite();
   copyStatus.textContent = '';
 }
 
@@ -35,7 +36,9 @@ export function firstLanguage() {
   return languages.some((l) => /^zh\b/i.test(l)) ? 'zh' : 'en';
 }
 
-export function listenToLanguage() {
+// `rewritten()` writes again what the page's words do not hold.
+export function listenToLanguage(rewritten) {
+  rewrite = rewritten;
   languageButton.addEventListener('click', () => {
     setLanguage(language === 'zh' ? 'en' : 'zh');
     try {

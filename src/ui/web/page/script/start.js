@@ -7,9 +7,12 @@
 // the fields' texts and places the texts that come back (calculator-face.js). It sends nothing
 // anywhere. Here it starts: the module unpacked and compiled, the events listened to, the face
 // that the address asks for shown.
-import { applyAddress, listenToAddress, settle, settleNow } from './address.js';
-import { faceFailed, faceStopped, listenToFields } from './calculator-face.js';
+import { applyAddress, listenToAddress, onSettled, settle, settleNow, startText } from './address.js';
+import { compute, faceFailed, faceStopped, listenToFields, render } from './calculator-face.js';
+import { clearDates, daysTyped, listenToDates } from './dates.js';
+import { boxes } from './fields.js';
 import { base64Bytes, gunzip } from './gunzip.js';
+import { keepCalculation, listenToHistory, renderHistory } from './history.js';
 import { firstLanguage, listenToLanguage, setLanguage } from './language.js';
 import { started, wasm } from './module.js';
 import { registerWorker } from './web-app.js';
@@ -52,6 +55,19 @@ async function start() {
   if (served && 'serviceWorker' in navigator) registerWorker();
 }
 
+// The starting inputs again.
+function reset() {
+  boxes.forEach((box, i) => { box.value = startText(i); });
+  clearDates();
+  compute();
+  settleNow();
+}
+
+function edited(i) {
+  if (i === 1) daysTyped();
+  settle();
+}
+
 function failed(error) {
   document.documentElement.dataset.quenvar = 'failed';
   const message = error && error.message ? error.message : String(error);
@@ -61,8 +77,15 @@ function failed(error) {
 
 wordsOfPage();
 listenToWindow();
-listenToFields({ edited: settle, entered: settleNow });
-listenToLanguage();
+listenToFields({ edited, entered: settleNow });
+listenToDates(() => settle());
+listenToLanguage(() => {
+  render();
+  renderHistory();
+});
 listenToAddress();
+listenToHistory(settleNow);
+onSettled(keepCalculation);
+document.querySelector('[data-action="reset"]').addEventListener('click', reset);
 if (served) linkWebApp();
 start().catch(failed);
