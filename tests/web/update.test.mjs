@@ -3,7 +3,7 @@
 // tests deploy builds into, file by file: a new version arrives on the first visit after it is
 // deployed (or a prompt offers it to a page already open); a page cut in half never replaces
 // the kept one, and every reload computes; a worker deployed before its page waits for it; an
-// offline reload computes.
+// offline reload computes; and the app can be taken back.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -55,6 +55,7 @@ async function site(name) {
   const errors = [];
   return {
     url: served.url,
+    folder,
     deploy(from, files = FILES) {
       for (const file of files) copyFileSync(join(from, file), join(folder, file));
     },
@@ -212,6 +213,36 @@ test('offline, a reload and a new browser compute with the kept page', async () 
     const shown = await seen(page);
     assert.ok(computes(shown));
     assert.equal(shown.version, 'Quenvar 1.0.0');
+  } finally {
+    await s.close();
+  }
+  assert.deepEqual(s.errors, []);
+});
+
+test('the retiring worker takes the app back: no worker, no cache, and the page still computes', async () => {
+  const s = await site('retire');
+  try {
+    s.deploy(built);
+    const page = await s.open();
+    await worker(page);
+    copyFileSync(join(SOURCE, 'quenvar-sw-retire.js'), join(s.folder, 'quenvar-sw.js'));
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    let left = null;
+    for (let i = 0; i < 100; ++i) {
+      try {
+        left = await page.evaluate(async () => ({
+          registration: (await navigator.serviceWorker.getRegistration()) !== undefined,
+          caches: (await caches.keys()).length,
+        }));
+        if (!left.registration && left.caches === 0) break;
+      } catch {
+        // the page is being reloaded by the retiring worker
+      }
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    assert.deepEqual(left, { registration: false, caches: 0 });
+    await page.reload();
+    assert.ok(computes(await seen(page)));
   } finally {
     await s.close();
   }
