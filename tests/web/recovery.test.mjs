@@ -102,10 +102,10 @@ test('a text the module has no room for is said; replaced, the face computes aga
   await page.click(q('amount'));
   await page.keyboard.type('20000');
   assert.equal(await alertText(page), null);
-  assert.deepEqual(await figures(page), ['131.51', '20131.51', '131.51']);
+  assert.deepEqual(await figures(page), ['131.51', '20,131.51', '131.51']);
   await page.click(q('rate'));
   await page.keyboard.type('3');
-  assert.deepEqual(await figures(page), ['49.32', '20049.32', '49.32']);
+  assert.deepEqual(await figures(page), ['49.32', '20,049.32', '49.32']);
   assert.equal(await page.evaluate(() => document.documentElement.dataset.quenvar), 'ready');
   await page.close();
   assert.deepEqual(problems, []);

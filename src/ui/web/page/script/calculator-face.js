@@ -220,6 +220,7 @@ function renderResults(f) {
   const differ = s.read && !f.same;
   setHidden(field('exact-side'), !differ);
   field('figures').classList.toggle('differ', differ);
+  setText(field('total-label'), t(differ ? 'sideTotal' : 'total'));
   const note = noteText(f, s.number);
   setText(field('note-text'), note);
   setHidden(field('note'), note === '');

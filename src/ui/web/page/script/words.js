@@ -81,7 +81,7 @@ export const WORDS = {
     copiedLeftOut: (list) => `Link copied; too long for it, left out: ${list.join(', ')}.`,
     shareTitle: 'Quenvar return calculation', historyItem: (a, d, r) => `${a} yuan · ${d} days · ${r} %`,
     start: 'Start date', maturity: 'Maturity date', dayCount: 'Actual days, 365-day year',
-    reset: 'Back to the starting inputs', termTotal: 'Total (yuan)', shareButton: 'Share',
+    reset: 'Back to the starting inputs', sideTotal: 'Total', termTotal: 'Total (yuan)', shareButton: 'Share',
     history: 'Recent calculations', historyEmpty: 'No calculations yet. The last 20 are kept in this browser only.',
     clearHistory: 'Clear the list',
   },
