@@ -57,7 +57,8 @@ file(GLOB page_script CONFIGURE_DEPENDS ${page_dir}/script/*.js)
 add_custom_command(OUTPUT ${page} ${worker}
   COMMAND ${QUENVAR_NODE} ${page_dir}/build-page.mjs --module ${web_module}
           --template ${page_dir}/quenvar.html --style ${page_dir}/quenvar.css
-          --script ${page_dir}/script/start.js --records ${records_js} --out ${page}
+          --script ${page_dir}/script/start.js --records ${records_js} --version ${PROJECT_VERSION}
+          --out ${page}
           --worker ${page_dir}/quenvar-sw.js --worker-out ${worker} --keep ${kept}
   DEPENDS quenvar_web ${records_js} ${page_dir}/build-page.mjs ${page_dir}/quenvar.html
           ${page_dir}/quenvar.css ${page_script} ${page_dir}/quenvar-sw.js

@@ -89,17 +89,24 @@ PersonText with_kind(PersonText::Kind kind) noexcept {
 
 PersonText read_person_text(std::u16string_view units, PersonField field) noexcept {
   using Kind = PersonText::Kind;
-  for (std::size_t k = 0; k < units.size(); ++k) {
-    if (units[k] == 0) {  // a zero unit ends the text, as it ends the window's
-      units = units.substr(0, k);
-      break;
-    }
+  // The text ends at its first zero unit, as the window's does. Only the first
+  // person_text_bound units after the white space before it are looked at: a text with more
+  // than white space after them is long, and goes to the window's reading as it is, which
+  // streams it; so a long paste is read here up to its bound at most.
+  const std::size_t size = units.size();
+  std::size_t begin = 0;
+  while (begin < size && units[begin] != 0 && space(folded(units[begin]))) ++begin;
+  const std::size_t limit = size - begin > person_text_bound ? begin + person_text_bound : size;
+  std::size_t end = begin;
+  while (end < limit && units[end] != 0) ++end;
+  std::size_t text_end = end;  // the first zero unit, or the size
+  if (end == limit) {
+    while (text_end < size && units[text_end] != 0 && space(folded(units[text_end]))) ++text_end;
+    if (text_end < size && units[text_end] != 0) return with_kind(Kind::as_typed);
   }
-  std::size_t begin = 0, end = units.size();
-  while (begin < end && space(folded(units[begin]))) ++begin;
+  units = units.substr(0, text_end);
   while (end > begin && space(folded(units[end - 1]))) --end;
   if (begin == end) return with_kind(Kind::empty);
-  if (end - begin > person_text_bound) return with_kind(Kind::as_typed);
 
   unsigned char s[person_text_bound];
   const std::size_t n = end - begin;

@@ -32,7 +32,9 @@
 // is already the plain text; the face computes with the text as typed. A text longer than
 // person_text_bound units once the white space around it is dropped is as_typed too, with no
 // plain text: it goes to the window's reading unchanged, which streams it (calc/figures.h), so a
-// long paste costs what it costs now. Pure, no allocation, no state; safe on any thread.
+// long paste costs what it costs now (only its first person_text_bound units after the white
+// space before it are looked at here). A zero unit ends the text, as it ends the window's.
+// Pure, no allocation, no state; safe on any thread.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -190,6 +190,15 @@ TEST(PersonText, WhiteSpaceAroundALongTextDoesNotCount) {
   p = calc::read_person_text(text, R);
   EXPECT_EQ(p.kind, Kind::as_typed);
   EXPECT_EQ(p.view(), "8");
+  // The text ends at a zero unit far beyond the bound, or at the white space before it.
+  text = u"8%" + std::u16string(2100, u'\u00A0') + u'\0' + u"abc";
+  p = calc::read_person_text(text, R);
+  EXPECT_EQ(p.kind, Kind::read_as);
+  EXPECT_EQ(p.view(), "8");
+  text = u"8" + std::u16string(2100, u'x');
+  EXPECT_EQ(calc::read_person_text(text, R).kind, Kind::as_typed);
+  EXPECT_EQ(calc::read_person_text(text, R).length, 0U);
+  EXPECT_EQ(calc::read_person_text(std::u16string(10'000'000, u' '), R).kind, Kind::empty);
 }
 
 // Beyond the bound the text goes to the window's own reading as it is, with no plain text; at

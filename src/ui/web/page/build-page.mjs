@@ -8,21 +8,26 @@
 // Comments and spaces of the script and the styles are left out of the page by esbuild's
 // parsers, which know a comment from a string.
 //
+// The page shows its version (--version, the project's) in its footer, beside the build's own
+// mark (a digest of everything the page is made from), by which the page knows whether a
+// service worker keeps this very build.
+//
 // With --worker, it also writes the service worker (quenvar-sw.js) with the version of the files
-// it keeps: the SHA-256 of the page and of each file named by --keep (comma-separated), so that
-// a new build replaces what a browser has kept.
+// it keeps (the SHA-256 of the page and of each file named by --keep, comma-separated), the
+// SHA-256 of each of those files by name, which the worker checks every byte it keeps against,
+// and the build's mark.
 //
 // The layouts of the records the module hands over come from the build (--records, made by
 // make-records.mjs from the C++ definitions): the script's ./records.js is that file.
 //
 //   node build-page.mjs --module quenvar.wasm --template quenvar.html --style quenvar.css
 //                       --script script/start.js --records build/.../records.js
-//                       --out build/.../quenvar.html
+//                       --version 1.0.0 --out build/.../quenvar.html
 //                       [--worker quenvar-sw.js --worker-out build/.../quenvar-sw.js
 //                        --keep build/.../quenvar.webmanifest,build/.../quenvar-192.png]
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { resolve } from 'node:path';
+import { basename, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { build, transformSync } from 'esbuild';
@@ -33,7 +38,7 @@ function options(argv) {
     if (!argv[i].startsWith('--') || i + 1 >= argv.length) throw new Error(`bad argument ${argv[i]}`);
     out[argv[i].slice(2)] = argv[i + 1];
   }
-  for (const name of ['module', 'template', 'style', 'script', 'records', 'out'])
+  for (const name of ['module', 'template', 'style', 'script', 'records', 'version', 'out'])
     if (!out[name]) throw new Error(`--${name} is missing`);
   if (Boolean(out.worker) !== Boolean(out['worker-out'])) throw new Error('--worker and --worker-out go together');
   return out;
@@ -80,7 +85,12 @@ const csp = [
   "base-uri 'none'",
   "form-action 'none'",
 ].join('; ');
-const page = readFileSync(o.template, 'utf8')
+const template = readFileSync(o.template, 'utf8');
+const buildMark = createHash('sha256').update([o.version, template, style, script, packed].join('\0'))
+  .digest('hex').slice(0, 16);
+const page = template
+  .replace('@VERSION@', () => o.version)
+  .replace('@BUILD@', () => buildMark)
   .replace('@CSP@', () => csp)
   .replace('@STYLE@', () => style)
   .replace('@MODULE@', () => `\n${lines}\n`)
@@ -90,8 +100,17 @@ console.log(`${o.out}: ${Buffer.byteLength(page)} bytes (module ${readFileSync(o
             `${packed.length} in base64 after gzip; script ${script.length}, styles ${style.length})`);
 
 if (o.worker) {
+  const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
   const version = createHash('sha256').update(page, 'utf8');
-  for (const file of (o.keep ?? '').split(',').filter(Boolean)) version.update(readFileSync(file));
-  const worker = readFileSync(o.worker, 'utf8').replace('@VERSION@', () => version.digest('hex').slice(0, 16));
+  const digests = { [basename(o.out)]: sha256(Buffer.from(page, 'utf8')) };
+  for (const file of (o.keep ?? '').split(',').filter(Boolean)) {
+    const bytes = readFileSync(file);
+    version.update(bytes);
+    digests[basename(file)] = sha256(bytes);
+  }
+  const worker = readFileSync(o.worker, 'utf8')
+    .replace('@VERSION@', () => version.digest('hex').slice(0, 16))
+    .replace('@BUILD@', () => buildMark)
+    .replace('@DIGESTS@', () => JSON.stringify(digests));
   writeFileSync(o['worker-out'], worker);
 }

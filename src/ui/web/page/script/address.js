@@ -82,7 +82,7 @@ export function startText(i) {
 
 // The face the address asks for; a fragment's texts only ever become the fields' values.
 export function applyAddress(first) {
-  if (location.hash === '#classic') {
+  if (location.hash.startsWith('#classic')) {  // whatever follows: "#classic&a=5000" too
     showFace('window');
     return;
   }

@@ -15,6 +15,7 @@ import { base64Bytes, gunzip } from './gunzip.js';
 import { keepCalculation, listenToHistory, renderHistory } from './history.js';
 import { firstLanguage, listenToLanguage, setLanguage } from './language.js';
 import { started, wasm } from './module.js';
+import { registerWorker } from './web-app.js';
 import { wordsOfPage } from './words.js';
 import { call, host, listenToWindow, showReport, windowEnded, windowReported } from './window-face.js';
 
@@ -51,8 +52,7 @@ async function start() {
   setLanguage(firstLanguage());
   applyAddress(true);
   document.documentElement.dataset.quenvar = windowEnded() ? 'ended' : 'ready';
-  if (served && 'serviceWorker' in navigator)
-    navigator.serviceWorker.register('quenvar-sw.js').catch(() => {});
+  if (served && 'serviceWorker' in navigator) registerWorker();
 }
 
 // The starting inputs again.

@@ -139,7 +139,7 @@ function place(el, c) {
   if ((c.text_colour >>> 0) !== DEFAULT_COLOUR) el.style.color = colour(c.text_colour);
   if ((c.back_colour >>> 0) !== DEFAULT_COLOUR) el.style.backgroundColor = colour(c.back_colour);
   if (c.kind !== KIND_LABEL) {
-    el.tabIndex = c.tab_stop ? 0 : -1;
+    el.tabIndex = -1;  // the window is one stop in the page's order (makeEntry)
     el.disabled = c.disabled !== 0;
   }
   if (!c.visible) el.hidden = true;
@@ -178,6 +178,8 @@ function hostControl(ptr) {
 function hostShow(focus) {
   client.hidden = false;
   layout();
+  const first = call(() => wasm.exports.quenvar_next_tab_stop(-1, 1));
+  if (first !== undefined && first >= 0) makeEntry(controls[first]);
   if (focus >= 0) controls[focus].focus({ preventScroll: true });
 }
 
@@ -255,18 +257,67 @@ function focusControl(index) {
   if (kinds[index] === KIND_EDIT_BOX) el.select();
 }
 
-// The window's own keys: Tab and Shift+Tab go round the tab order; Enter does nothing of the
-// window's (a focused button does not take it as a click either).
+// The window's tab stops in its tab order, first to last.
+function tabStops() {
+  const stops = [];
+  let stop = call(() => wasm.exports.quenvar_next_tab_stop(-1, 1));
+  while (stop !== undefined && stop >= 0 && !stops.includes(stop)) {
+    stops.push(stop);
+    stop = call(() => wasm.exports.quenvar_next_tab_stop(stop, 1));
+  }
+  return stops;
+}
+
+// In the browser's own order the window is one stop: the box that has the focus last (the
+// window's tab order is the module's, inside). So the browser's Tab from the window's edge
+// goes past it, to what stands before or after the window on the page.
+let entry = null;
+function makeEntry(el) {
+  if (entry === el) return;
+  if (entry) entry.tabIndex = -1;
+  entry = el;
+  el.tabIndex = 0;
+}
+
+// The window's own keys: Tab and Shift+Tab go through the window's tab order, and leave it
+// from its last stop and its first; F6 (Shift+F6 too) leaves it at once, for the face switch
+// (the page says so under the window). Esc stays the window's: it closes nothing on the page,
+// and a browser gives it to its own menus first. Enter does nothing of the window's (a focused button does not take
+// it as a click either).
 function onKey(event) {
   if (ended || event.isComposing) return;
-  if (event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey) {
-    event.preventDefault();
+  const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
+  if (event.key === 'Tab' && plain) {
     const current = controls.indexOf(document.activeElement);
+    const stops = tabStops();
+    const edge = event.shiftKey ? stops[0] : stops[stops.length - 1];
+    if (current >= 0 && current === edge) return;  // the browser's Tab: out of the window
+    event.preventDefault();
     const next = call(() => wasm.exports.quenvar_next_tab_stop(current, event.shiftKey ? 0 : 1));
     if (next !== undefined && next >= 0) focusControl(next);
+  } else if (event.key === 'F6' && plain) {
+    event.preventDefault();
+    document.getElementById('face-switch').focus();
   } else if (event.key === 'Enter' && event.target instanceof HTMLButtonElement) {
     event.preventDefault();
   }
+}
+
+// Tab from before the window comes into it at its first stop, Shift+Tab from after it at its
+// last, whatever box the browser's own order would reach first.
+let tabbing = null;  // the Tab key going down outside the window: 'forward' or 'back'
+function onPageKey(event) {
+  tabbing = event.key === 'Tab' && !client.contains(event.target) ? (event.shiftKey ? 'back' : 'forward') : null;
+}
+function onEnter(event) {
+  const index = controls.indexOf(event.target);
+  if (index >= 0 && kinds[index] !== KIND_LABEL) makeEntry(event.target);
+  if (tabbing === null || ended || client.contains(event.relatedTarget)) return;
+  const way = tabbing;
+  tabbing = null;
+  const stops = tabStops();
+  const stop = way === 'back' ? stops[stops.length - 1] : stops[0];
+  if (stop !== undefined && controls[stop] !== event.target) focusControl(stop);
 }
 
 // On a narrow screen the calculator fills the width, every place and size scaled alike.
@@ -286,6 +337,9 @@ export function startWindow() {
 
 export function listenToWindow() {
   client.addEventListener('keydown', onKey, true);
+  document.addEventListener('keydown', onPageKey, true);
+  document.addEventListener('keyup', () => { tabbing = null; }, true);
+  client.addEventListener('focusin', onEnter);
   // A press on the window's background moves no focus.
   client.addEventListener('mousedown', (event) => {
     if (event.target === client) event.preventDefault();

@@ -47,6 +47,7 @@ export const WORDS = {
     source: 'The estimated return is the figure the Quenvar window shows; the exact return is computed exactly as a fraction, an exact half cent going away from zero, as a bank computes it.',
     terms: 'Usual terms', term: 'Term', termReturn: 'Return (yuan)',
     termRow: (d) => `${d} days`,
+    update: 'New version, reload',
     share: 'Keep and share',
     shareText: 'The link in the address bar holds the three inputs: bookmark it or send it, and it opens the same calculation.',
     copy: 'Copy link', copied: 'Link copied.', copyFailed: 'Could not copy it; copy the link below.',
