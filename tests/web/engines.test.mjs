@@ -122,7 +122,9 @@ test('the calculator face opens on the window\'s starting texts and their figure
   for (const name of ['amount', 'days', 'rate']) {
     assert.deepEqual(await page.evaluate((f) => {
       const e = document.querySelector(`[data-field="${f}"]`);
-      return [e.inputMode, e.enterKeyHint, e.type, e.labels[0]?.textContent];
+      // The attributes as written: WebKitGTK reflects no enterKeyHint property (a phone's
+      // WebKit reads the attribute).
+      return [e.getAttribute('inputmode'), e.getAttribute('enterkeyhint'), e.type, e.labels[0]?.textContent];
     }, name), ['decimal', 'done', 'text', { amount: '投资金额', days: '投资天数', rate: '年化利率' }[name]]);
   }
   await page.close();
@@ -382,9 +384,12 @@ test('screenshots: both faces on a desktop and a phone, light and dark, with no 
         await page.evaluate(() => document.activeElement?.blur());
         const file = join(settings.out, `face-${state}-${device}-${colorScheme}.png`);
         const png = decodePng(await page.screenshot({ path: file, fullPage: true }));
-        assert.equal(png.width, options.viewport.width * (options.scale ?? 1), `${file}: no sideways scrolling`);
+        // The page's width, or the window's where a scroll bar lies over the page.
+        const [width, outer] = await page.evaluate(() => [document.documentElement.clientWidth, innerWidth]);
+        const scale = options.scale ?? 1;
+        assert.ok(png.width >= width * scale && png.width <= outer * scale, `${file}: ${png.width} pixels wide`);
         assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth),
-                  `${state} ${device}: the page is no wider than the screen`);
+                  `${state} ${device}: no sideways scrolling`);
         await page.close();
       }
       await closeBrowser(browser);

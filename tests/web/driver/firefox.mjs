@@ -61,7 +61,8 @@ class FirefoxPage extends PageBase {
     const { modifiers, key } = splitKey(combination);
     const keyboard = this.native.keyboard;
     for (const m of modifiers) await keyboard.down(KEYS[m]);
-    await keyboard.press(key.length === 1 && modifiers.length ? key.toLowerCase() : key);
+    const name = key === 'Space' ? ' ' : key;
+    await keyboard.press(name.length === 1 && modifiers.length ? name.toLowerCase() : name);
     for (const m of modifiers.reverse()) await keyboard.up(KEYS[m]);
   }
 
@@ -138,7 +139,7 @@ export async function launch(settings) {
     },
     async close() {
       await browser.close();
-      rmSync(profile, { recursive: true, force: true });
+      rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
     },
   };
   return me;

@@ -4,7 +4,6 @@
 // several run side by side without meeting. The browser's language is the process's
 // (LANGUAGE, LANG), its colour scheme MiniBrowser's --dark-mode. Classic WebDriver has one
 // window in front at a time: each page switches to its own window before it acts.
-import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -13,7 +12,7 @@ import { createServer } from 'node:net';
 import { Builder, By, Key } from 'selenium-webdriver';
 
 import { PageBase, splitKey } from './index.mjs';
-import { startXvfb } from './xvfb.mjs';
+import { spawnOwned, startXvfb } from './xvfb.mjs';
 
 export function findMiniBrowser() {
   const named = process.env.QUENVAR_MINIBROWSER;
@@ -44,6 +43,7 @@ const KEYS = {
   ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT, ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN,
   Home: Key.HOME, End: Key.END, F6: Key.F6,
 };
+const SHIFTED = /^[A-Z~!@#$%^&*()_+{}|:"<>?]$/;
 const keyOf = (name) => {
   if (KEYS[name]) return KEYS[name];
   if ([...name].length === 1) return name;
@@ -102,8 +102,15 @@ class WebKitPage extends PageBase {
 
   async runSource(source) { return (await this.front()).executeScript(source); }
 
+  // Characters typed with Shift on a US keyboard are typed with Shift held: WebKitGTK takes a
+  // key action's character for its key alone, and without Shift would insert '5' for '%'.
   async type(text) {
-    await (await this.front()).actions().sendKeys(text).perform();
+    let actions = (await this.front()).actions();
+    for (const c of text) {
+      if (SHIFTED.test(c)) actions = actions.keyDown(Key.SHIFT).keyDown(c).keyUp(c).keyUp(Key.SHIFT);
+      else actions = actions.keyDown(c).keyUp(c);
+    }
+    await actions.perform();
   }
 
   async press(combination) {
@@ -178,9 +185,9 @@ export async function launch(settings) {
   const display = await startXvfb({ width: 2560, height: 4096 });
   const port = await freePort();
   const language = settings.locale.replace('-', '_');
-  const driverProcess = spawn(driverProgram(), [`--port=${port}`, '--host=127.0.0.1'], {
+  const driverProcess = spawnOwned(driverProgram(), [`--port=${port}`, '--host=127.0.0.1'], {
     env: { ...process.env, DISPLAY: display.display, LANGUAGE: language, LANG: `${language}.UTF-8`, LC_ALL: '',
-           WEBKIT_DISABLE_COMPOSITING_MODE: '1', GDK_BACKEND: 'x11',
+           GDK_BACKEND: 'x11', MESA_SHADER_CACHE_DISABLE: 'true',
            XDG_CONFIG_HOME: join(profile, 'config'), XDG_DATA_HOME: join(profile, 'data'),
            XDG_CACHE_HOME: join(profile, 'cache') },
     stdio: ['ignore', 'ignore', 'pipe'],
@@ -188,13 +195,10 @@ export async function launch(settings) {
   let log = '';
   driverProcess.stderr.on('data', (d) => { log += d; });
   const stop = async () => {
-    if (driverProcess.exitCode === null) {
-      const ended = new Promise((done) => driverProcess.once('exit', done));
-      driverProcess.kill('SIGTERM');
-      await ended;
-    }
+    await driverProcess.end();
     await display.close();
-    rmSync(profile, { recursive: true, force: true });
+    // The browser's own helper processes may still be ending for a moment.
+    rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   };
   let driver;
   try {

@@ -3,8 +3,35 @@
 // engines, and several tests, run side by side without taking each other's display.
 import { spawn } from 'node:child_process';
 
+// The programs started for browsers, ended if this process ends first (a test's time running
+// out, Ctrl+C): none of them outlives the tests.
+const started = new Set();
+const endAll = () => { for (const child of started) child.kill('SIGTERM'); };
+process.on('exit', endAll);
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+  process.once(signal, () => {
+    endAll();
+    process.kill(process.pid, signal);
+  });
+}
+
+// Spawns a program that ends with this process at the latest.
+export function spawnOwned(program, args, options) {
+  const child = spawn(program, args, options);
+  started.add(child);
+  // Settles when the program has ended, however it ended (exitCode or signalCode).
+  child.ended = new Promise((done) => child.once('exit', done));
+  child.ended.then(() => started.delete(child));
+  // Ends the program and waits for it.
+  child.end = async () => {
+    if (started.has(child)) child.kill('SIGTERM');
+    await child.ended;
+  };
+  return child;
+}
+
 export async function startXvfb({ width = 1920, height = 1080 } = {}) {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
+  const xvfb = spawnOwned('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
                      { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
   let errors = '';
   xvfb.stderr.on('data', (d) => { errors += d; });
@@ -19,11 +46,6 @@ export async function startXvfb({ width = 1920, height = 1080 } = {}) {
   });
   return {
     display,
-    async close() {
-      if (xvfb.exitCode !== null) return;
-      const ended = new Promise((done) => xvfb.once('exit', done));
-      xvfb.kill('SIGTERM');
-      await ended;
-    },
+    close: () => xvfb.end(),
   };
 }
