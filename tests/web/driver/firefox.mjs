@@ -94,7 +94,7 @@ export async function launch(settings) {
     // 0 dark, 1 light: what prefers-color-scheme answers to the page.
     'layout.css.prefers-color-scheme.content-override': settings.colorScheme === 'dark' ? 0 : 1,
     // A phone's scroll bars lie over the page rather than taking its width.
-    ...(settings.touch ? { 'ui.useOverlayScrollbars': 1 } : {}),
+    ...(settings.touch ? { 'ui.useOverlayScrollbars': 1, 'widget.gtk.overlay-scrollbars.enabled': true } : {}),
   };
   const browser = await puppeteer.launch({
     browser: 'firefox', protocol: 'webDriverBiDi', executablePath: findFirefox(), headless: true,

@@ -145,6 +145,9 @@ class WebKitPage extends PageBase {
         restore = () => this.browser.resize(width, now);
       }
     }
+    // Two frames: the page laid out and painted at its size.
+    await driver.executeAsyncScript('const done = arguments[arguments.length - 1]; ' +
+                                    'requestAnimationFrame(() => requestAnimationFrame(() => done()));');
     const png = Buffer.from(await driver.takeScreenshot(), 'base64');
     if (restore) await restore();
     if (path) writeFileSync(path, png);
