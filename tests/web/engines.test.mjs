@@ -335,6 +335,36 @@ test('on a phone: a tap into a field selects its text, the keys replace it', {
   await closeBrowser(phone);
 });
 
+test('every control reached by Tab shows a focus ring of 2 pixels or more; links are underlined', async () => {
+  const page = await desktop.open(`${url}#a=18250&d=69&r=5.03`);
+  await page.click(`${q('note')} summary`);
+  await page.focus('body');
+  const rings = new Map();
+  for (let i = 0; i < 40; ++i) {
+    await page.press('Tab');
+    const ring = await page.evaluate(() => {
+      const e = document.activeElement;
+      const s = getComputedStyle(e);
+      return { id: `${e.tagName.toLowerCase()}#${e.id || e.textContent.trim().slice(0, 16)}`,
+               style: s.outlineStyle, width: parseFloat(s.outlineWidth) };
+    });
+    if (ring.id.startsWith('body#')) continue;
+    if (rings.has(ring.id)) break;
+    rings.set(ring.id, ring);
+  }
+  const ids = [...rings.keys()];
+  assert.ok(['a#face-switch', 'button#language', 'input#amount', 'input#days', 'input#rate', 'button#copy-link']
+    .every((id) => ids.includes(id)) && ids.some((id) => id.startsWith('summary')), `${ids}`);
+  for (const r of rings.values()) assert.ok(r.style !== 'none' && r.width >= 2, `${r.id} ${r.style} ${r.width}`);
+  // The amount's ring as each engine draws it.
+  while (await page.focused() !== 'amount') await page.press('Shift+Tab');
+  await page.screenshot({ path: join(settings.out, 'focus-amount-desktop-light.png') });
+  const links = await page.evaluate(() => [...document.querySelectorAll('a')].filter((a) => a.getClientRects().length)
+    .map((a) => getComputedStyle(a).textDecorationLine));
+  assert.ok(links.length === 4 && links.every((d) => d.includes('underline')), `${links}`);
+  await page.close();
+});
+
 // The states that axe-core and the screenshots go through.
 const STATES = [
   ['calculator', ''],
