@@ -57,16 +57,16 @@ generate_locales() {
   locale-gen >/dev/null
 }
 
-# The page's loaders (scripts/lib/) and its browser tests drive chromium with Playwright
-# (playwright-core), WebKitWebDriver with selenium-webdriver and firefox-esr with Puppeteer
-# (puppeteer-core), none with a browser or driver of its own, and check the page with axe-core
-# (axe-core, @axe-core/playwright), at the versions that package-lock.json names; npm ci runs
-# again when the lock file has changed.
+# The page's build joins its script with esbuild; its loaders (scripts/lib/) and its browser
+# tests drive chromium with Playwright (playwright-core), WebKitWebDriver with selenium-webdriver
+# and firefox-esr with Puppeteer (puppeteer-core), none with a browser or driver of its own, and
+# check the page with axe-core (axe-core, @axe-core/playwright), at the versions that
+# package-lock.json names; npm ci runs again when the lock file has changed.
 install_playwright() {
   [ "$mode" = native ] && return 0
   local ok=1 pkg
   [ node_modules/.package-lock.json -nt package-lock.json ] || ok=0
-  for pkg in playwright-core @axe-core/playwright axe-core puppeteer-core selenium-webdriver; do
+  for pkg in playwright-core @axe-core/playwright axe-core esbuild puppeteer-core selenium-webdriver; do
     [ -f "node_modules/$pkg/package.json" ] || ok=0
   done
   [ "$ok" = 1 ] && return 0

@@ -3,7 +3,8 @@
 // (scripts/serve-web.sh), for Lighthouse (scripts/lighthouse-web.sh) and for the offline test.
 // Only these files are served, each with its type, texts in gzip where the browser takes it,
 // and no caching by the browser's own cache (the service worker keeps what it keeps); any
-// other path is 404.
+// other path is 404. No page of another site may frame them (frame-ancestors, which only a
+// header can say: the page's own policy, in its markup, holds the rest).
 //
 //   node scripts/lib/serve-page.mjs build/web/src/app [--port N]     (8418 unless named)
 //
@@ -44,7 +45,8 @@ export function servePage(folder, port = 0) {
       return answer(response, 404, 'Not built');
     }
     const headers = { 'Content-Type': file[1], 'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding',
-                      'X-Content-Type-Options': 'nosniff' };
+                      'X-Content-Type-Options': 'nosniff',
+                      'Content-Security-Policy': "frame-ancestors 'none'" };
     if (!file[1].startsWith('image/') && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
       body = gzipSync(body);
       headers['Content-Encoding'] = 'gzip';
