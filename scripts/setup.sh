@@ -19,9 +19,10 @@ windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wqy-microhei fonts
          locales unzip wixl msitools osslsigncode openssl python3-jsonschema)
 # The page: clang for wasm32 with lld, wasi-libc and libc++; Node runs the module's tests and
 # Playwright; Debian's chromium is the browser (Playwright downloads none), with WebKitGTK's
-# MiniBrowser (through WebKitWebDriver) and firefox-esr as the other two engines, under Xvfb.
+# MiniBrowser (through WebKitWebDriver) and firefox-esr as the other two engines, MiniBrowser under
+# Xvfb with xdotool to put the pointer on its window (which so has the keyboard focus).
 web=(clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
-     python3 nodejs chromium fonts-wqy-microhei webkit2gtk-driver firefox-esr xvfb xauth)
+     python3 nodejs chromium fonts-wqy-microhei webkit2gtk-driver firefox-esr xvfb xauth xdotool)
 
 mode=${1:-all}
 want=("${native[@]}")

@@ -7,16 +7,21 @@
 // screenshots at phone and desktop sizes in build/web/tests/web/out/<engine>/. A test that needs
 // what an engine lacks is skipped with the reason (driver/index.mjs, `lacks`).
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
+import { execFileSync } from 'node:child_process';
+
+import { moduleOfPage } from '../../scripts/lib/calculator-module.mjs';
 import { servePage } from '../../scripts/lib/serve-page.mjs';
 import { EARNINGS, TAB_ORDER } from './cases.mjs';
 import { engineOfRun, lacks, launchBrowser } from './driver/index.mjs';
+import { loadFace } from './face-module.mjs';
+import { groupedOf, moneyOf } from './money.mjs';
 import { decodePng } from './png.mjs';
 import { settings } from './settings.mjs';
 import { makeTriples, quenvarCalc, quenvarCalcExact } from './triples.mjs';
@@ -89,16 +94,13 @@ async function typeField(page, name, text) {
   assert.equal(await page.value(q(name)), text, `${name} holds what was typed`);
 }
 
-// Types a triple into the three fields, Tab from one to the next, starting in the amount (which
-// has the focus, or with `back` is reached by Shift+Tab twice from the rate): a field reached so
-// has all its text selected, which the keys replace.
-async function typeTriple(page, triple, back) {
-  if (back) {
-    await page.press('Shift+Tab');
-    await page.press('Shift+Tab');
-  }
+// Types a triple into the three fields: a click into the amount, Tab to the days, a click into
+// the rate (the dates between them take several Tab stops, which differ by engine). A field
+// reached so has all its text selected, which the keys replace.
+async function typeTriple(page, triple) {
   for (const [k, text] of triple.entries()) {
-    if (k > 0) await page.press('Tab');
+    if (k === 1) await page.press('Tab');
+    else await page.click(q(['amount', 'days', 'rate'][k]));
     if (text === '') await page.press('Backspace');
     else await page.type(text);
   }
@@ -116,7 +118,7 @@ test('the calculator face opens on the window\'s starting texts and their figure
   const page = await desktop.open(url);
   const s = await shown(page);
   assert.deepEqual([s.amount, s.days, s.rate], ['10000', '7', '8']);
-  assert.deepEqual([s.return, s.total, s.exact, s.note], ['15.34', '10015.34', '15.34', null]);
+  assert.deepEqual([s.return, s.total, s.exact, s.note], ['15.34', '10,015.34', '15.34', null]);
   assert.deepEqual([s.readAmount, s.readDays, s.readRate], [null, null, null]);
   assert.equal(await page.visible('#window-face'), false, 'the window face waits behind its switch');
   for (const name of ['amount', 'days', 'rate']) {
@@ -132,20 +134,26 @@ test('the calculator face opens on the window\'s starting texts and their figure
 
 test(`${TRIPLES} random triples typed key by key give quenvar-calc's return and --exact's figure`, async () => {
   const triples = makeTriples(TRIPLES, 20240617);
-  const window = quenvarCalc(settings.calc, triples);
-  const exact = quenvarCalcExact(settings.calc, triples);
+  // The texts the face reads otherwise than the window are computed as their plain texts (the
+  // module's reading, under Node, gives them); a text it does not read shows a dash.
+  const face = await loadFace(moduleOfPage(settings.page));
+  const read = triples.map((t) => face.calculate(...t));
+  const plain = triples.map((t, i) => t.map((text, k) => (read[i].fields[k].person === 1 ? read[i].fields[k].plain : text)));
+  const notRead = read.map((f) => f.moneyShown === 3);
+  assert.ok(notRead.some(Boolean) && !notRead.every(Boolean), 'some triples are read, some not');
+  const window = quenvarCalc(settings.calc, plain);
+  const exact = quenvarCalcExact(settings.calc, plain);
   assert.ok(exact.some((e) => e === null) && exact.some((e) => e && !e.same), 'the triples hold both kinds of case');
   const page = await desktop.open(url);
-  await page.click(q('amount'));
   const differences = [];
   for (let i = 0; i < triples.length; ++i) {
-    await typeTriple(page, triples[i], i > 0);
+    await typeTriple(page, triples[i]);
     const s = await shown(page);
     const want = exact[i];
-    const right = s.amount === triples[i][0] && s.days === triples[i][1] && s.rate === triples[i][2] &&
-      s.return === window[i][1] &&
+    const typed = s.amount === triples[i][0] && s.days === triples[i][1] && s.rate === triples[i][2];
+    const right = typed && (notRead[i] ? s.return === '—' && s.exact === '—' : s.return === moneyOf(window[i][1]) &&
       (want === null ? !s.exactUnit && !/^-?\d/.test(s.exact)
-                     : s.exactUnit && s.exact === want.exact && (s.note === null) === want.same);
+                     : s.exactUnit && s.exact === groupedOf(want.exact) && (s.note === null) === want.same));
     if (!right) differences.push({ triple: triples[i], shown: [s.amount, s.days, s.rate, s.return, s.exact, s.note], window: window[i][1], exact: want });
   }
   await page.close();
@@ -180,14 +188,20 @@ test('the window face at #classic: the edge cases and random triples typed key b
 // field, text typed, the hint under it (null: none); the other fields keep their starting texts.
 const HINTS = [
   ['amount', '１００００', null],
-  ['amount', '10,000', '读作 10：后面的“,000”不算在内。'],
-  ['amount', '1万', '读作 1：后面的“万”不算在内。'],
-  ['rate', '8%', '读作 8：后面的“%”不算在内。'],
-  ['amount', 'abc', '不是数字：按 0 计算。'],
-  ['amount', '', '空着：按 0 计算。'],
+  ['amount', '-10000', '金额是负数。'],
   ['days', '-7', '天数是负数。'],
   ['amount', '1e400', '太大：读作 1.#INF，即无穷大。'],
+  ['amount', '1e-400', '太小：读作 0。'],
   ['rate', '1.234499999999996', '窗口按 1.2345 % 计算：利率的小数只取 13 位有效数字。'],
+];
+
+// field, text typed, what it is read as (null: no line), the error under it (null: none), the
+// return shown.
+const READINGS = [
+  ['amount', '10,000', '读作 10000', null, '15.34'],
+  ['amount', '1万', '读作 10000', null, '15.34'],
+  ['rate', '8%', '读作 8', null, '15.34'],
+  ['amount', 'abc', null, '读不出数字：请只写一个数，例如 10000、1,000,000 或 1.5万。', '—'],
 ];
 
 test('the calculator face\'s hints and errors: what the window reads, under the field', async () => {
@@ -201,7 +215,18 @@ test('the calculator face\'s hints and errors: what the window reads, under the 
     const s = await shown(page);
     assert.equal(s[hintOf[name]], hint, `${name} "${text}"`);
     assert.equal(s[name], text, 'the text itself is never changed');
-    assert.equal(s.return, expected[i][1], `${name} "${text}": the window's return`);
+    assert.equal(s.return, moneyOf(expected[i][1]), `${name} "${text}": the window's return`);
+    await typeField(page, name, START[name]);
+  }
+  for (const [name, text, plain, error, result] of READINGS) {
+    await typeField(page, name, text);
+    const seen = await page.evaluate((n) => {
+      const visible = (id) => { const e = document.getElementById(id); return e.hidden ? null : e.textContent; };
+      return [visible(`plain-${n}`), visible(`error-${n}`), document.querySelector(`[data-field="${n}"]`).getAttribute('aria-invalid')];
+    }, name);
+    assert.deepEqual(seen.slice(0, 2), [plain, error], `${name} "${text}"`);
+    assert.equal(seen[2] === 'true', error !== null, `${name} "${text}": marked invalid only with an error`);
+    assert.equal((await shown(page)).return, result, `${name} "${text}"`);
     await typeField(page, name, START[name]);
   }
   // Where the window shows no number.
@@ -225,11 +250,12 @@ test('the fragment fills the fields, markup in it only ever as text; the address
   const markup = ['<img src=x onerror="window.__ran=1">', '<script>window.__ran=2</script>', 'javascript:window.__ran=3'];
   page = await desktop.open(`${url}#a=${encodeURIComponent(markup[0])}&d=${encodeURIComponent(markup[1])}&r=${encodeURIComponent(markup[2])}`);
   s = await shown(page);
-  assert.deepEqual([s.amount, s.days, s.rate, s.return], [...markup, '0']);
-  assert.deepEqual([s.readAmount, s.readDays, s.readRate], Array(3).fill('不是数字：按 0 计算。'));
+  assert.deepEqual([s.amount, s.days, s.rate, s.return], [...markup, '—']);
+  assert.deepEqual(await page.evaluate(() => ['amount', 'days', 'rate'].map(
+    (n) => document.querySelector(`[data-field="${n}"]`).getAttribute('aria-invalid'))), ['true', 'true', 'true']);
   await page.evaluate((f) => { location.hash = f; }, `#a=1${encodeURIComponent(markup[0])}`);
   await page.waitFor(() => document.querySelector('[data-field="amount"]').value.startsWith('1<'));
-  assert.equal(await page.text(q('read-amount')), '读作 1：后面的“<img src=x onerr…”不算在内。');
+  assert.equal(await page.text(q('error-amount')), '读不出数字：请只写一个数，例如 10000、1,000,000 或 1.5万。');
   await new Promise((r) => setTimeout(r, 300));
   assert.deepEqual(await page.evaluate(() => [window.__ran ?? null, document.querySelectorAll('img').length]), [null, 0],
                    'nothing ran, no element was made');
@@ -247,7 +273,7 @@ test('the language: English where the browser\'s is not Chinese, the switch, the
   }));
   assert.deepEqual(await words(), { lang: 'en', title: 'Quenvar investment return calculator',
                                     h1: 'Investment return calculator', label: 'Amount', button: '中文' });
-  assert.equal(await page.text(q('read-amount')), 'Read as 1000: the “元” after it does not count.');
+  assert.equal(await page.text(q('plain-amount')), 'Read as 1000');
   const numbers = await page.evaluate(() => JSON.stringify(['return', 'total', 'exact'].map(
     (n) => document.querySelector(`[data-field="${n}"]`).textContent)));
   await page.click('#language');
@@ -269,7 +295,7 @@ test('keyboard only: through the calculator face, to the window face and back, c
   const page = await desktop.open(url);
   await page.focus('body');
   const order = [];
-  for (let i = 0; i < 12 && !order.includes('copy-link'); ++i) {
+  for (let i = 0; i < 40 && !order.includes('copy-link'); ++i) {
     await page.press('Tab');
     order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName.toLowerCase()));
   }
@@ -285,7 +311,7 @@ test('keyboard only: through the calculator face, to the window face and back, c
   await page.press('Enter');
   await page.waitFor(() => location.hash === '#classic' && !document.getElementById('window-face').hidden);
   await page.waitFor(() => document.activeElement?.dataset.name === '编辑框1');
-  // Round the window's tab order, typing, and Space on 计算.
+  // Along the window's tab order, typing, and Space on 计算.
   const forward = [];
   for (let i = 0; i < TAB_ORDER.length; ++i) {
     forward.push(await page.focused());
@@ -293,31 +319,38 @@ test('keyboard only: through the calculator face, to the window face and back, c
       await page.press('Control+A');
       await page.type(['36500', '1', '1.005'][i]);
     }
-    await page.press('Tab');
+    if (TAB_ORDER[i] === '按钮1') await page.press('Space');
+    if (i < TAB_ORDER.length - 1) await page.press('Tab');
   }
   assert.deepEqual(forward, TAB_ORDER);
-  while (await page.focused() !== '按钮1') await page.press('Shift+Tab');
-  await page.press('Space');
   const t = await texts(page);
   assert.deepEqual([t['编辑框4'], t['编辑框5']], ['0.01005', '1.01']);
   await page.close();
 });
 
-// The window face hands the keyboard back to the page: Tab from its last box and Shift+Tab from
-// its first reach the page's switches, and so do F6 and Esc from any box.
-test('keyboard only: leaving the window face by Tab, Shift+Tab, F6 or Esc', {
-  todo: 'the window face keeps Tab inside itself until its keyboard exit is merged',
-}, async () => {
+// The window face hands the keyboard back to the page: Tab from its last stop leaves it (past
+// the page's end), Shift+Tab from its first reaches the language switch, F6 from any box the
+// faces' switch.
+test('keyboard only: leaving the window face by Tab, Shift+Tab or F6', async () => {
   const page = await desktop.open(`${url}#classic`);
-  const leaves = async (name, key) => {
+  const from = async (name, key) => {
     await page.focus(w(name));
     await page.press(key);
-    return page.evaluate(() => ['face-switch', 'language'].includes(document.activeElement?.id));
+    return page.evaluate(() => {
+      const e = document.activeElement;
+      return e?.closest('#quenvar-client') ? `in the window: ${e.dataset.name}` : e?.id ? `#${e.id}` : 'outside the window';
+    });
   };
   const last = TAB_ORDER[TAB_ORDER.length - 1];
-  assert.ok(await leaves(last, 'Tab'), `Tab from ${last} reaches a switch`);
-  assert.ok(await leaves(TAB_ORDER[0], 'Shift+Tab'), `Shift+Tab from ${TAB_ORDER[0]} reaches a switch`);
-  for (const key of ['F6', 'Escape']) assert.ok(await leaves('编辑框2', key), `${key} from 编辑框2 reaches a switch`);
+  // Past the page's end: the browser's own controls, or (WebKit, whose window's toolbar takes
+  // no Tab) round to the page's first control.
+  assert.ok(['outside the window', '#face-switch'].includes(await from(last, 'Tab')), `Tab from ${last} leaves the window`);
+  assert.equal(await from(TAB_ORDER[0], 'Shift+Tab'), '#language', `Shift+Tab from ${TAB_ORDER[0]}`);
+  for (const name of ['编辑框2', '编辑框4', '编辑框5']) assert.equal(await from(name, 'F6'), '#face-switch', `F6 in ${name}`);
+  // From the switches Tab comes back into the window at its first stop.
+  await page.press('Tab');
+  await page.press('Tab');
+  assert.equal(await page.focused(), TAB_ORDER[0]);
   await page.close();
 });
 
@@ -339,8 +372,10 @@ test('every control reached by Tab shows a focus ring of 2 pixels or more; links
   const page = await desktop.open(`${url}#a=18250&d=69&r=5.03`);
   await page.click(`${q('note')} summary`);
   await page.focus('body');
+  // Once round the page (a date field takes a Tab stop for each of its parts).
   const rings = new Map();
-  for (let i = 0; i < 40; ++i) {
+  let first = null;
+  for (let i = 0; i < 120; ++i) {
     await page.press('Tab');
     const ring = await page.evaluate(() => {
       const e = document.activeElement;
@@ -349,11 +384,13 @@ test('every control reached by Tab shows a focus ring of 2 pixels or more; links
                style: s.outlineStyle, width: parseFloat(s.outlineWidth) };
     });
     if (ring.id.startsWith('body#')) continue;
-    if (rings.has(ring.id)) break;
+    if (ring.id === first) break;
+    first ??= ring.id;
     rings.set(ring.id, ring);
   }
   const ids = [...rings.keys()];
-  assert.ok(['a#face-switch', 'button#language', 'input#amount', 'input#days', 'input#rate', 'button#copy-link']
+  assert.ok(['a#face-switch', 'button#language', 'input#amount', 'input#days', 'input#start', 'input#maturity',
+              'input#rate', 'button#copy-link']
     .every((id) => ids.includes(id)) && ids.some((id) => id.startsWith('summary')), `${ids}`);
   for (const r of rings.values()) assert.ok(r.style !== 'none' && r.width >= 2, `${r.id} ${r.style} ${r.width}`);
   // The amount's ring as each engine draws it.
@@ -468,44 +505,65 @@ test('served on 127.0.0.1 it is a web app: with the server gone it reloads and c
   }
 });
 
-test('served on 127.0.0.1, a new build replaces the kept one', async () => {
+// The same page made again as version 1.0.1, as build-page.mjs makes a release, into `folder`.
+const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'src', 'ui', 'web', 'page');
+function nextBuild(folder) {
+  const built = dirname(settings.page);
+  const kept = ['quenvar.webmanifest', 'quenvar-192.png', 'quenvar-512.png'];
+  for (const f of [...kept, 'robots.txt']) cpSync(join(built, f), join(folder, f));
+  execFileSync(process.execPath, [
+    join(SOURCE, 'build-page.mjs'), '--module', join(built, 'quenvar_web.wasm'),
+    '--template', join(SOURCE, 'quenvar.html'), '--style', join(SOURCE, 'quenvar.css'),
+    '--script', join(SOURCE, 'script', 'start.js'), '--records', join(built, 'records.js'),
+    '--version', '1.0.1', '--out', join(folder, 'quenvar.html'),
+    '--worker', join(SOURCE, 'quenvar-sw.js'), '--worker-out', join(folder, 'quenvar-sw.js'),
+    '--keep', kept.map((f) => join(folder, f)).join(','),
+  ], { stdio: 'pipe' });
+}
+
+const buildOf = (folder) => /data-build="([0-9a-f]{16})"/.exec(readFileSync(join(folder, 'quenvar.html'), 'utf8'))[1];
+
+// The worker in control once it is done installing: the build it keeps, and the caches.
+const keptBuild = (page) => page.evaluate(async () => {
+  const sw = navigator.serviceWorker;
+  await sw.ready;
+  if (!sw.controller) await new Promise((r) => sw.addEventListener('controllerchange', r, { once: true }));
+  const registration = await sw.getRegistration();
+  await registration.update().catch(() => {});
+  const busy = () => registration.installing || registration.active.state !== 'activated';
+  for (let i = 0; i < 200 && busy(); ++i) await new Promise((r) => setTimeout(r, 50));
+  const build = await new Promise((r) => {
+    sw.addEventListener('message', (e) => r(e.data.build), { once: true });
+    sw.controller.postMessage({ quenvar: 'build' });
+  });
+  return { build, caches: (await caches.keys()).length };
+});
+
+test('served on 127.0.0.1, a new build deployed arrives on the next visit and is kept', async () => {
   const folder = copyOfBuild();
+  const next = mkdtempSync(join(tmpdir(), `quenvar-next-${engine}-`));
+  nextBuild(next);
   const served = await servePage(folder);
   const browser = await browserWith({ ...DESKTOP, allow: (u) => u.startsWith(served.url) });
+  const address = `${served.url}quenvar.html#a=18250&d=69&r=5.03`;
   try {
-    const page = await browser.open(`${served.url}quenvar.html`);
-    await controller(page);
-    const marker = () => page.evaluate(() => document.documentElement.outerHTML.includes('quenvar-next-build'));
-    assert.equal(await marker(), false);
-    // The next build: the page changed (a comment, which its policy's hashes do not cover) and
-    // the worker's version with it, as build-page.mjs writes them.
-    const html = join(folder, 'quenvar.html');
-    writeFileSync(html, readFileSync(html, 'utf8').replace('</html>', '<!-- quenvar-next-build -->\n</html>'));
-    const worker = join(folder, 'quenvar-sw.js');
-    const source = readFileSync(worker, 'utf8');
-    assert.match(source, /const VERSION = '[0-9a-f]+';/);
-    writeFileSync(worker, source.replace(/const VERSION = '[0-9a-f]+';/, "const VERSION = '0123456789abcdef';"));
-    let replaced = false;
-    for (let i = 0; i < 5 && !replaced; ++i) {
-      await page.reload();
-      await page.evaluate(async () => {
-        const registration = await navigator.serviceWorker.ready;
-        await registration.update();
-      });
-      await new Promise((r) => setTimeout(r, 200));
-      replaced = await marker();
-    }
-    if (!replaced) {
-      await page.reload();
-      replaced = await marker();
-    }
-    assert.ok(replaced, 'the new build is shown within a few loads');
-    assert.deepEqual(await page.evaluate(async () => caches.keys()), ['quenvar-0123456789abcdef'], 'the old copy is dropped');
+    let page = await browser.open(address);
+    const first = await page.text('#version');
+    assert.notEqual(first, 'Quenvar 1.0.1');
+    assert.deepEqual(await keptBuild(page), { build: buildOf(folder), caches: 1 });
+    await page.close();
+    for (const f of ['quenvar.html', 'quenvar-sw.js', 'quenvar.webmanifest', 'quenvar-192.png', 'quenvar-512.png'])
+      cpSync(join(next, f), join(folder, f));
+    page = await browser.open(address);
+    assert.deepEqual([await page.text('#version'), (await shown(page)).return], ['Quenvar 1.0.1', '173.53'],
+                     'the first visit after the deployment');
+    assert.deepEqual(await keptBuild(page), { build: buildOf(next), caches: 1 }, 'the new build kept, the old dropped');
     await page.close();
   } finally {
     await served.close();
     await closeBrowser(browser);
     rmSync(folder, { recursive: true, force: true });
+    rmSync(next, { recursive: true, force: true });
   }
 });
 

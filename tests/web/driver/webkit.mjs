@@ -4,6 +4,7 @@
 // several run side by side without meeting. The browser's language is the process's
 // (LANGUAGE, LANG), its colour scheme MiniBrowser's --dark-mode. Classic WebDriver has one
 // window in front at a time: each page switches to its own window before it acts.
+import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -225,8 +226,21 @@ export async function launch(settings) {
     throw e;
   }
   const first = await driver.getWindowHandle();
+  // Keyboard focus: with no window manager on the display, a window is active (and its page
+  // focused, so that :focus and :focus-visible match) only while the pointer is over it, as X
+  // gives the focus to the window under the pointer. The pointer goes to the window's top
+  // corner, over MiniBrowser's own toolbar, where it hovers over nothing of the page.
+  try {
+    await driver.manage().window().setRect({ x: 0, y: 0, width: 800, height: 600 });
+    execFileSync('xdotool', ['mousemove', '1', '1'], { env: { ...process.env, DISPLAY: display.display }, stdio: 'pipe' });
+  } catch (e) {
+    await driver.quit().catch(() => {});
+    await stop();
+    throw new Error(`webkit: could not put the pointer on the browser's window (Debian: apt-get install xdotool): ${e.message}`);
+  }
   const me = {
     settings,
+    display: display.display,
     problems: [],
     refused: [],
     driver,
