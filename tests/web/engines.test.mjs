@@ -341,16 +341,19 @@ test('keyboard only: leaving the window face by Tab, Shift+Tab or F6', async () 
       return e?.closest('#quenvar-client') ? `in the window: ${e.dataset.name}` : e?.id ? `#${e.id}` : 'outside the window';
     });
   };
-  const last = TAB_ORDER[TAB_ORDER.length - 1];
-  // Past the page's end: the browser's own controls, or (WebKit, whose window's toolbar takes
-  // no Tab) round to the page's first control.
-  assert.ok(['outside the window', '#face-switch'].includes(await from(last, 'Tab')), `Tab from ${last} leaves the window`);
-  assert.equal(await from(TAB_ORDER[0], 'Shift+Tab'), '#language', `Shift+Tab from ${TAB_ORDER[0]}`);
   for (const name of ['编辑框2', '编辑框4', '编辑框5']) assert.equal(await from(name, 'F6'), '#face-switch', `F6 in ${name}`);
-  // From the switches Tab comes back into the window at its first stop.
+  // From the switches Tab comes back into the window at its first stop (where the page puts
+  // the focus once the browser's Tab has reached the window's last box focused).
   await page.press('Tab');
   await page.press('Tab');
-  assert.equal(await page.focused(), TAB_ORDER[0]);
+  await page.waitFor((name) => document.activeElement?.dataset.name === name, TAB_ORDER[0], { timeout: 2000 })
+    .catch(() => {});
+  assert.equal(await page.focused(), TAB_ORDER[0], 'Tab into the window from before it');
+  assert.equal(await from(TAB_ORDER[0], 'Shift+Tab'), '#language', `Shift+Tab from ${TAB_ORDER[0]}`);
+  // Last, as it takes the focus out of the page: past the page's end, the browser's own
+  // controls, or (WebKit, whose window's toolbar takes no Tab) round to the page's first control.
+  const last = TAB_ORDER[TAB_ORDER.length - 1];
+  assert.ok(['outside the window', '#face-switch'].includes(await from(last, 'Tab')), `Tab from ${last} leaves the window`);
   await page.close();
 });
 
@@ -370,23 +373,36 @@ test('on a phone: a tap into a field selects its text, the keys replace it', {
 
 test('every control reached by Tab shows a focus ring of 2 pixels or more; links are underlined', async () => {
   const page = await desktop.open(`${url}#a=18250&d=69&r=5.03`);
-  await page.click(`${q('note')} summary`);
-  await page.focus('body');
-  // Once round the page (a date field takes a Tab stop for each of its parts).
+  // From the amount Tab to the page's end, then Shift+Tab to its start, never through the
+  // browser's own controls (a date field takes a stop for each of its parts).
   const rings = new Map();
-  let first = null;
-  for (let i = 0; i < 120; ++i) {
-    await page.press('Tab');
-    const ring = await page.evaluate(() => {
-      const e = document.activeElement;
-      const s = getComputedStyle(e);
-      return { id: `${e.tagName.toLowerCase()}#${e.id || e.textContent.trim().slice(0, 16)}`,
-               style: s.outlineStyle, width: parseFloat(s.outlineWidth) };
-    });
-    if (ring.id.startsWith('body#')) continue;
-    if (ring.id === first) break;
-    first ??= ring.id;
-    rings.set(ring.id, ring);
+  const ringNow = () => page.evaluate(() => {
+    const e = document.activeElement;
+    if (!e || e === document.body || !e.getClientRects().length) return null;
+    const s = getComputedStyle(e);
+    return { id: `${e.tagName.toLowerCase()}#${e.id || e.textContent.trim().slice(0, 16)}`,
+             style: s.outlineStyle, width: parseFloat(s.outlineWidth) };
+  });
+  await page.click(`${q('note')} summary`);
+  // Shift+Tab first, stopping at the page's first control: past it the focus would leave the
+  // page, and a click does not bring the focus back to a headless Firefox's page.
+  for (const key of ['Shift+Tab', 'Tab']) {
+    await page.click(q('amount'));
+    const start = await ringNow();
+    rings.set(start.id, start);
+    const seen = new Set([start.id]);
+    for (let i = 0; i < 120; ++i) {
+      if (key === 'Shift+Tab' && [...seen].pop() === 'a#face-switch') break;
+      await page.press(key);
+      const ring = await ringNow();
+      // Past the page's last control (or before its first, the faces' switch) the focus leaves
+      // the page, or (WebKit) wraps round to its other end.
+      const last = [...seen].pop();
+      if (!ring || (seen.has(ring.id) && ring.id !== last) || (key === 'Tab' && ring.id === 'a#face-switch' && last) ||
+          (key === 'Shift+Tab' && last === 'a#face-switch')) break;
+      seen.add(ring.id);
+      rings.set(ring.id, ring);
+    }
   }
   const ids = [...rings.keys()];
   assert.ok(['a#face-switch', 'button#language', 'input#amount', 'input#days', 'input#start', 'input#maturity',
@@ -394,7 +410,8 @@ test('every control reached by Tab shows a focus ring of 2 pixels or more; links
     .every((id) => ids.includes(id)) && ids.some((id) => id.startsWith('summary')), `${ids}`);
   for (const r of rings.values()) assert.ok(r.style !== 'none' && r.width >= 2, `${r.id} ${r.style} ${r.width}`);
   // The amount's ring as each engine draws it.
-  while (await page.focused() !== 'amount') await page.press('Shift+Tab');
+  for (let i = 0; i < 60 && await page.focused() !== 'amount'; ++i) await page.press('Shift+Tab');
+  assert.equal(await page.focused(), 'amount');
   await page.screenshot({ path: join(settings.out, 'focus-amount-desktop-light.png') });
   const links = await page.evaluate(() => [...document.querySelectorAll('a')].filter((a) => a.getClientRects().length)
     .map((a) => getComputedStyle(a).textDecorationLine));
@@ -570,6 +587,9 @@ test('served on 127.0.0.1, a new build deployed arrives on the next visit and is
 test('nothing went wrong and nothing else was requested', async () => {
   for (const b of [...browsers]) await closeBrowser(b);
   desktop = null;
-  assert.deepEqual(problems, []);
+  // Firefox sends its own request for /favicon.ico through the page's service worker, which
+  // offline can only fail: a browser's request, not the page's, and nothing the visitor sees.
+  const own = (p) => engine === 'firefox' && /Failed to load ‘http:\/\/127\.0\.0\.1:\d+\/favicon\.ico’/.test(p);
+  assert.deepEqual(problems.filter((p) => !own(p)), []);
   assert.deepEqual(refused, []);
 });
