@@ -153,88 +153,6 @@ function element(c) {
   return label(c, text);
 }
 
-// ---- What the module asks of the page (imports of "quenvar") --------------------------------
-
-function hostWindow(titlePtr, titleLength, width, height, back) {
-  clientWidth = width;
-  clientHeight = height;
-  client.setAttribute('aria-label', textAt(titlePtr, titleLength));
-  client.style.width = px(width);
-  client.style.height = px(height);
-  if ((back >>> 0) !== DEFAULT_COLOUR) client.style.backgroundColor = colour(back);
-}
-
-function hostControl(ptr) {
-  const c = readRecord(wasm.memory, ptr, 'HostControl');
-  const el = element(c);
-  place(el, c);
-  el.addEventListener('mousedown', (event) => onPress(event, c.index));
-  controls[c.index] = el;
-  kinds[c.index] = c.kind;
-  client.append(el);  // called in creation order: the order of the document, too
-  if (c.kind === KIND_EDIT_BOX) el.setSelectionRange(0, 0);
-}
-
-function hostShow(focus) {
-  client.hidden = false;
-  layout();
-  const first = call(() => wasm.exports.quenvar_next_tab_stop(-1, 1));
-  if (first !== undefined && first >= 0) makeEntry(controls[first]);
-  if (focus >= 0) controls[focus].focus({ preventScroll: true });
-}
-
-function hostTextLength(index) {
-  const el = controls[index];
-  pending = kinds[index] === KIND_EDIT_BOX ? el.value : el.textContent;
-  return pending.length;
-}
-
-function hostReadText(index, ptr) {
-  writeUnits(ptr, pending);
-  pending = '';
-}
-
-function hostWriteText(index, ptr, length) {
-  const el = controls[index];
-  const text = textAt(ptr, length);
-  if (kinds[index] !== KIND_EDIT_BOX) {
-    el.textContent = text;
-    return;
-  }
-  el.value = text;
-  // As an edit box does after its text is set: the caret before the first character.
-  if (document.activeElement === el) el.setSelectionRange(0, 0);
-  el.scrollLeft = 0;
-}
-
-function hostOpenAddress(ptr, length) {
-  const address = textAt(ptr, length);
-  if (!/^https?:\/\//i.test(address)) return;
-  const link = document.createElement('a');
-  link.href = address;
-  link.target = '_blank';
-  link.rel = 'noopener';
-  link.hidden = true;
-  document.body.append(link);
-  link.click();
-  link.remove();
-}
-
-function hostFatal(captionPtr, captionLength, textPtr, textLength) {
-  showReport(textAt(captionPtr, captionLength), textAt(textPtr, textLength));
-}
-
-export const host = {
-  window: hostWindow,
-  control: hostControl,
-  show: hostShow,
-  text_length: hostTextLength,
-  read_text: hostReadText,
-  write_text: hostWriteText,
-  open_address: hostOpenAddress,
-  fatal: hostFatal,
-};
-
 // ---- Events ---------------------------------------------------------------------------------
 
 // The left button down over a control: the module's left-button-pressed event, with the point
@@ -327,6 +245,88 @@ function layout() {
   scale = width < NARROW ? (width - 2 * (MARGIN + FRAME)) / clientWidth : 1;
   client.style.setProperty('--k', String(scale));
 }
+
+// ---- What the module asks of the page (imports of "quenvar") --------------------------------
+
+function hostWindow(titlePtr, titleLength, width, height, back) {
+  clientWidth = width;
+  clientHeight = height;
+  client.setAttribute('aria-label', textAt(titlePtr, titleLength));
+  client.style.width = px(width);
+  client.style.height = px(height);
+  if ((back >>> 0) !== DEFAULT_COLOUR) client.style.backgroundColor = colour(back);
+}
+
+function hostControl(ptr) {
+  const c = readRecord(wasm.memory, ptr, 'HostControl');
+  const el = element(c);
+  place(el, c);
+  el.addEventListener('mousedown', (event) => onPress(event, c.index));
+  controls[c.index] = el;
+  kinds[c.index] = c.kind;
+  client.append(el);  // called in creation order: the order of the document, too
+  if (c.kind === KIND_EDIT_BOX) el.setSelectionRange(0, 0);
+}
+
+function hostShow(focus) {
+  client.hidden = false;
+  layout();
+  const first = call(() => wasm.exports.quenvar_next_tab_stop(-1, 1));
+  if (first !== undefined && first >= 0) makeEntry(controls[first]);
+  if (focus >= 0) controls[focus].focus({ preventScroll: true });
+}
+
+function hostTextLength(index) {
+  const el = controls[index];
+  pending = kinds[index] === KIND_EDIT_BOX ? el.value : el.textContent;
+  return pending.length;
+}
+
+function hostReadText(index, ptr) {
+  writeUnits(ptr, pending);
+  pending = '';
+}
+
+function hostWriteText(index, ptr, length) {
+  const el = controls[index];
+  const text = textAt(ptr, length);
+  if (kinds[index] !== KIND_EDIT_BOX) {
+    el.textContent = text;
+    return;
+  }
+  el.value = text;
+  // As an edit box does after its text is set: the caret before the first character.
+  if (document.activeElement === el) el.setSelectionRange(0, 0);
+  el.scrollLeft = 0;
+}
+
+function hostOpenAddress(ptr, length) {
+  const address = textAt(ptr, length);
+  if (!/^https?:\/\//i.test(address)) return;
+  const link = document.createElement('a');
+  link.href = address;
+  link.target = '_blank';
+  link.rel = 'noopener';
+  link.hidden = true;
+  document.body.append(link);
+  link.click();
+  link.remove();
+}
+
+function hostFatal(captionPtr, captionLength, textPtr, textLength) {
+  showReport(textAt(captionPtr, captionLength), textAt(textPtr, textLength));
+}
+
+export const host = {
+  window: hostWindow,
+  control: hostControl,
+  show: hostShow,
+  text_length: hostTextLength,
+  read_text: hostReadText,
+  write_text: hostWriteText,
+  open_address: hostOpenAddress,
+  fatal: hostFatal,
+};
 
 // Starts the window's program, once: the window face shown for the first time.
 export function startWindow() {
