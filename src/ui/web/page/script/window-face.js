@@ -227,6 +227,15 @@ let tabbing = null;  // the Tab key going down outside the window: 'forward' or 
 function onPageKey(event) {
   tabbing = event.key === 'Tab' && !client.contains(event.target) ? (event.shiftKey ? 'back' : 'forward') : null;
 }
+// Left for the page, the window's first stop is its stop in the page's order again: the way in
+// by Tab from before it, whichever way the window was left (Tab from its end, Shift+Tab from its
+// start or F6 all lead on to what comes before it, round the page).
+function onLeave(event) {
+  if (ended || client.contains(event.relatedTarget)) return;
+  const first = call(() => wasm.exports.quenvar_next_tab_stop(-1, 1));
+  if (first !== undefined && first >= 0 && controls[first]) makeEntry(controls[first]);
+}
+
 function onEnter(event) {
   const index = controls.indexOf(event.target);
   if (index >= 0 && kinds[index] !== KIND_LABEL) makeEntry(event.target);
@@ -340,6 +349,7 @@ export function listenToWindow() {
   document.addEventListener('keydown', onPageKey, true);
   document.addEventListener('keyup', () => { tabbing = null; }, true);
   client.addEventListener('focusin', onEnter);
+  client.addEventListener('focusout', onLeave);
   // A press on the window's background moves no focus.
   client.addEventListener('mousedown', (event) => {
     if (event.target === client) event.preventDefault();
