@@ -2,7 +2,8 @@
 # Installs what building and testing Quenvar needs on Debian 12, when it is missing.
 #   scripts/setup.sh            everything (native, Windows cross build, Wine, Xvfb, the page)
 #   scripts/setup.sh native     only the native build and its tests
-#   scripts/setup.sh web        the native build and the page (WebAssembly, chromium, Playwright)
+#   scripts/setup.sh web        the native build and the page (WebAssembly; chromium, WebKitGTK and
+#                               firefox-esr with their npm drivers)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,9 +21,10 @@ windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth fonts-wqy-microhei fonts
          locales unzip wixl msitools osslsigncode openssl python3-jsonschema)
 # The page: clang for wasm32 with lld, wasi-libc and libc++; Node runs the module's tests and
 # Playwright; Debian's chromium is the browser (Playwright downloads none), with WebKitGTK's
-# MiniBrowser (through WebKitWebDriver) and firefox-esr as the other two engines, under Xvfb.
+# MiniBrowser (through WebKitWebDriver) and firefox-esr as the other two engines, MiniBrowser under
+# Xvfb with xdotool to put the pointer on its window (which so has the keyboard focus).
 web=(clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
-     python3 nodejs chromium fonts-wqy-microhei webkit2gtk-driver firefox-esr xvfb xauth)
+     python3 nodejs chromium fonts-wqy-microhei webkit2gtk-driver firefox-esr xvfb xauth xdotool)
 
 mode=${1:-all}
 want=("${native[@]}")
@@ -58,15 +60,21 @@ generate_locales() {
   locale-gen >/dev/null
 }
 
-# The page's loaders (scripts/lib/) and its browser tests drive chromium with Playwright
-# (playwright-core, no browser of its own) and check it with axe-core (@axe-core/playwright), at
-# the versions that package-lock.json names; npm ci runs again when the lock file has changed.
+# The page's build joins its script with esbuild; its loaders (scripts/lib/) and its browser
+# tests drive chromium with Playwright (playwright-core), WebKitWebDriver with selenium-webdriver
+# and firefox-esr with Puppeteer (puppeteer-core), none with a browser or driver of its own, and
+# check the page with axe-core (axe-core, @axe-core/playwright), at the versions that
+# package-lock.json names; npm ci runs again when the lock file has changed.
 install_playwright() {
   [ "$mode" = native ] && return 0
-  [ node_modules/.package-lock.json -nt package-lock.json ] &&
-    [ -f node_modules/playwright-core/package.json ] &&
-    [ -f node_modules/@axe-core/playwright/package.json ] && return 0
-  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+  local ok=1 pkg
+  [ node_modules/.package-lock.json -nt package-lock.json ] || ok=0
+  for pkg in playwright-core @axe-core/playwright axe-core esbuild puppeteer-core selenium-webdriver; do
+    [ -f "node_modules/$pkg/package.json" ] || ok=0
+  done
+  [ "$ok" = 1 ] && return 0
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 \
+    npm ci --no-audit --no-fund --loglevel=error
 }
 
 if [ ${#missing[@]} -eq 0 ] && [ ${#locales_missing[@]} -eq 0 ]; then

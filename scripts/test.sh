@@ -3,7 +3,8 @@
 # warnings as errors:
 #   - the native unit and companion tests in a Release build (with the benchmarks built) and a
 #     Debug build;
-#   - the WebAssembly build: the unit tests under Node, the page's tests in Node and chromium;
+#   - the WebAssembly build: the unit tests under Node, the page's tests in Node and in three
+#     browser engines side by side (chromium, WebKitGTK on private Xvfb displays, firefox-esr);
 #   - the Windows Release build: the same tests under Wine, the end-to-end tests of the program
 #     under Wine and Xvfb, the checks of the built programs;
 #   - the release set (zip, MSI, page, manifests): every file checked (the manifests against the
@@ -41,7 +42,7 @@ for type in Release Debug; do
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
 
-echo "== WebAssembly build and tests: unit tests under Node, the page in Node and chromium"
+echo "== WebAssembly build and tests: unit tests under Node, the page in Node, chromium, WebKit and Firefox"
 # The page's answers are compared with the native quenvar-calc built above.
 cmake -S . -B build/web -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-wasm32.cmake" \
   -DCMAKE_BUILD_TYPE=MinSizeRel -DQUENVAR_WERROR=ON \

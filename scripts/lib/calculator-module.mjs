@@ -5,6 +5,8 @@
 import { readFileSync } from 'node:fs';
 import { gunzipSync } from 'node:zlib';
 
+import { recordReader, recordsOfModule } from '../../src/ui/web/page/script/record-reader.js';
+
 const MODULE = /<script type="application\/octet-stream" id="quenvar-module"[^>]*>([\s\S]*?)<\/script>/;
 
 export function moduleOfPage(pagePath) {
@@ -20,6 +22,7 @@ export const ROLES = { 0: 'window', 1: 'editable text', 2: 'push button', 3: 'st
 export async function loadCalculator(bytes) {
   const gbk = new TextDecoder('gbk');
   let memory = null;
+  let readRecord = null;
   let pending = '';
   const state = { window: null, controls: [], created: [], shown: null, addresses: [], reports: [] };
   const textAt = (ptr, length) => gbk.decode(new Uint8Array(memory.buffer, ptr, length));
@@ -28,12 +31,12 @@ export async function loadCalculator(bytes) {
       state.window = { title: textAt(titlePtr, titleLength), width, height, back: back >>> 0 };
     },
     control(ptr) {
-      const f = new Int32Array(memory.buffer, ptr, 24);
+      const c = readRecord(memory, ptr, 'HostControl');
       const control = {
-        index: f[0], kind: KINDS[f[1]], left: f[2], top: f[3], width: f[4], height: f[5],
-        stack: f[6], tabStop: f[7] === 1, visible: f[8] === 1, disabled: f[9] === 1,
-        name: textAt(f[17], f[18]), text: f[19] !== 0 ? textAt(f[19], f[20]) : '',
-        accessibleName: textAt(f[21], f[22]), role: ROLES[f[23]],
+        index: c.index, kind: KINDS[c.kind], left: c.left, top: c.top, width: c.width, height: c.height,
+        stack: c.stack, tabStop: c.tab_stop === 1, visible: c.visible === 1, disabled: c.disabled === 1,
+        name: textAt(c.name, c.name_length), text: c.text !== 0 ? textAt(c.text, c.text_length) : '',
+        accessibleName: textAt(c.accessible_name, c.accessible_name_length), role: ROLES[c.role],
       };
       state.controls[control.index] = control;
       state.created.push(control.name);
@@ -57,6 +60,7 @@ export async function loadCalculator(bytes) {
   const x = instance.exports;
   memory = x.memory;
   x._initialize();
+  readRecord = recordReader(recordsOfModule(x));
   x.quenvar_main();
 
   const indexOf = (name) => {

@@ -28,9 +28,11 @@ export function findChromium() {
   throw new Error('no chromium on PATH (Debian: apt-get install chromium), nor QUENVAR_CHROMIUM');
 }
 
-// A browser context of its own; close() ends the browser and removes the profile folder.
-export async function launch(options = {}) {
-  const profile = mkdtempSync(join(tmpdir(), 'quenvar-chromium-'));
+// A browser context of its own; close() ends the browser and removes the profile folder. With
+// `profile` (a folder), the browser uses that one and close() leaves it, so that the next
+// launch with it finds what the last one kept (service workers, caches, storage).
+export async function launch({ profile: kept, ...options } = {}) {
+  const profile = kept ?? mkdtempSync(join(tmpdir(), 'quenvar-chromium-'));
   const root = typeof process.getuid === 'function' && process.getuid() === 0;
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
@@ -43,7 +45,7 @@ export async function launch(options = {}) {
     context,
     async close() {
       await context.close();
-      rmSync(profile, { recursive: true, force: true });
+      if (!kept) rmSync(profile, { recursive: true, force: true });
     },
   };
 }

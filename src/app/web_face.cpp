@@ -8,6 +8,7 @@
 
 #include "calc/calculator_fields.h"
 #include "calc/figures.h"
+#include "calc/person_text.h"
 #include "form/calculator_form.h"
 #include "ui/core/controls.h"
 #include "ui/web/input_text.h"
@@ -30,9 +31,11 @@ struct Face {
   bool started = false;
   calc::Input inputs[field_count];
   std::int32_t ignored_from[field_count] = {-1, -1, -1};
+  calc::PersonText person[field_count];
   char16_t* units = nullptr;  // the room the page writes a text into
   std::size_t room = 0;
   calc::Figures figures;
+  calc::Money money[4 + 2 * calc::term_count];
   FaceRecord record{};
   FaceText start{};
 };
@@ -41,7 +44,10 @@ Face& face() noexcept {
   static Face f;
   if (!f.started) {
     f.started = true;
-    for (int i = 0; i < field_count; ++i) f.inputs[i] = calc::input_of(start_text(i));
+    for (int i = 0; i < field_count; ++i) {
+      f.inputs[i] = calc::input_of(start_text(i));
+      f.person[i].kind = calc::PersonText::Kind::as_typed;
+    }
   }
   return f;
 }
@@ -76,6 +82,14 @@ __attribute__((export_name("quenvar_face_read"))) void quenvar_face_read(std::in
   app::Face& f = app::face();
   if (field < 0 || field >= app::field_count || count > f.room) return;
   const char16_t* units = f.units;
+  const calc::PersonText person =
+      calc::read_person_text({units, count}, static_cast<calc::PersonField>(field));
+  f.person[field] = person;
+  if (person.kind == calc::PersonText::Kind::read_as) {
+    f.inputs[field] = calc::input_of(person.view());
+    f.ignored_from[field] = -1;
+    return;
+  }
   calc::Input in;
   char piece[4096];
   std::size_t at = 0;
@@ -107,9 +121,13 @@ __attribute__((export_name("quenvar_face_figures"))) const app::FaceRecord* quen
   app::FaceRecord& r = f.record;
   const calc::Reading* readings[app::field_count] = {&g.amount, &g.days, &g.rate};
   for (int i = 0; i < app::field_count; ++i) {
-    r.fields[i] = {static_cast<std::int32_t>(readings[i]->kind), readings[i]->negative ? 1 : 0,
-                   f.ignored_from[i], app::address_of(readings[i]->read_as),
-                   static_cast<std::uint32_t>(readings[i]->read_as_length)};
+    r.fields[i] = {static_cast<std::int32_t>(readings[i]->kind),
+                   readings[i]->negative ? 1 : 0,
+                   f.ignored_from[i],
+                   app::address_of(readings[i]->read_as),
+                   static_cast<std::uint32_t>(readings[i]->read_as_length),
+                   static_cast<std::int32_t>(f.person[i].kind),
+                   text_of(f.person[i].view())};
   }
   r.shown = static_cast<std::int32_t>(g.shown);
   r.result = text_of(g.window.result_view());
@@ -125,6 +143,42 @@ __attribute__((export_name("quenvar_face_figures"))) const app::FaceRecord* quen
   r.rate_changed = g.rate_changed ? 1 : 0;
   r.rate_used = text_of(g.rate_used.view());
   for (int i = 0; i < calc::term_count; ++i) r.terms[i] = text_of(g.terms[i].result_view());
+
+  using Kind = calc::PersonText::Kind;
+  bool read = true;
+  for (const calc::PersonText& p : f.person)
+    read = read && (p.kind == Kind::as_typed || p.kind == Kind::read_as);
+  calc::Money* m = f.money;
+  for (calc::Money& each : f.money) each = calc::Money{};
+  if (!read) {
+    r.money_shown = 3;
+  } else if (g.shown != calc::Figures::Shown::number) {
+    r.money_shown = 2;
+  } else {
+    m[0] = calc::carries_cents(g.window.result_view()) ? calc::money_of(g.window.result_view())
+                                                       : calc::Money{};
+    r.money_shown = m[0].length != 0 ? 0 : 1;
+  }
+  if (read) {
+    if (g.total.status == calc::Cents::Status::ok) m[1] = calc::money_of(g.total.view());
+    if (g.exact.status == calc::ExactReturn::Status::ok) m[2] = calc::money_of(g.exact.view());
+    if (g.exact_total.status == calc::Cents::Status::ok)
+      m[3] = calc::money_of(g.exact_total.view());
+    for (int i = 0; i < calc::term_count; ++i) {
+      const std::string_view term = g.terms[i].result_view();
+      if (calc::carries_cents(term)) m[4 + i] = calc::money_of(term);
+      if (g.term_totals[i].status == calc::Cents::Status::ok)
+        m[4 + calc::term_count + i] = calc::money_of(g.term_totals[i].view());
+    }
+  }
+  r.result_money = text_of(m[0].view());
+  r.total_money = text_of(m[1].view());
+  r.exact_money = text_of(m[2].view());
+  r.exact_total_money = text_of(m[3].view());
+  for (int i = 0; i < calc::term_count; ++i) {
+    r.term_money[i] = text_of(m[4 + i].view());
+    r.term_total_money[i] = text_of(m[4 + calc::term_count + i].view());
+  }
   return &r;
 }
 

@@ -9,6 +9,9 @@
 //   units = quenvar_face_units(5)          // room for 5 units; the page writes u"10000" there
 //   quenvar_face_read(0, 5)                // the amount; then the days (1) and the rate (2)
 //   record = quenvar_face_figures()        // result "15.34", exact "15.34", total "10015.34", ...
+//                                          // result_money "15.34", total_money "10,015.34"
+//   a text of u"1.5万" for the amount       // person 1, plain "15000": the window's figures of
+//                                          // "15000"; u"1,5": person 2, money_shown 3
 //
 // A field keeps the text read last, so after an edit only that field is read again.
 #include <cstdint>
@@ -17,16 +20,25 @@
 
 namespace app {
 
-// How the window reads one field; every field 32 bits wide, as the page reads it (Int32Array).
+// The records below are read by the page's script by layouts that the build makes from these
+// definitions (src/ui/web/page/make-records.mjs, which checks each offset against the compiler's):
+// every member a 32-bit integer, one of these records or an array of either.
+
+struct FaceText {
+  std::uint32_t text, length;
+};
+
+// How the face and the window read one field. The face first reads the text as people write it
+// (calc/person_text.h); the window's reading is of the plain text when it differs from the typed
+// one, else of the text as typed (and of the text as typed when it cannot be read, or is empty).
 struct FaceField {
   std::int32_t kind;          // calc::Reading::Outcome
   std::int32_t negative;      // 1 when what is read is below zero
   std::int32_t ignored_from;  // the unit where ignored text begins; -1 unless kind ignored_text
   std::uint32_t read_as, read_as_length;  // the window's Text of the Number read
-};
-
-struct FaceText {
-  std::uint32_t text, length;
+  std::int32_t person;  // calc::PersonText::Kind: 0 used as typed, 1 read as `plain` (which
+                        // differs from the typed text), 2 cannot be read, 3 empty
+  FaceText plain;       // the plain text computed with (0 and 1; empty for a long text)
 };
 
 struct FaceRecord {
@@ -45,8 +57,15 @@ struct FaceRecord {
   std::int32_t rate_changed;
   FaceText rate_used;  // the rate in percent the window computes with
   FaceText terms[calc::term_count];  // the window's return for calc::term_days: 7 ... 365 days
+  // The figures as money, two decimals and "," every three digits ("80,000.00"), each empty
+  // where it does not apply. money_shown: 0 the window's return is written as money; 1 it is a
+  // number the window's 13 digits do not carry to the cent (10^11 or more): its own text is
+  // shown, result_money is empty; 2 it is no number ("1.#INF", "-1.#IND"): result_money and
+  // total_money are empty; 3 a field is not read (person 2 or 3): every money text is empty.
+  std::int32_t money_shown;
+  FaceText result_money, total_money, exact_money, exact_total_money;
+  FaceText term_money[calc::term_count], term_total_money[calc::term_count];  // per term: the return and the amount plus it
 };
-static_assert(sizeof(FaceRecord) == 44 * 4, "the page reads 44 fields of 32 bits");
 
 }  // namespace app
 

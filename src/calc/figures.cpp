@@ -93,10 +93,10 @@ Cents with_status(Cents::Status status) noexcept {
 
 // a + b (b negated when `subtract`), rounded to cents with halves away from zero and written
 // with two decimals. b is a whole number of cents, as every return is.
-Cents cents_sum(const ExactDecimal& a, const ExactDecimal& b, bool subtract) noexcept {
-  Signed sum;
+// a is given in units (`fits` false when it would not fit), as the amount is for its sums.
+Cents cents_sum(Signed sum, bool fits, const ExactDecimal& b, bool subtract) noexcept {
   Signed other;
-  if (!in_units(a, sum) || !in_units(b, other)) return with_status(Cents::Status::too_large);
+  if (!fits || !in_units(b, other)) return with_status(Cents::Status::too_large);
   other.negative = other.negative != subtract;
   add(sum, other);
   Big cents = sum.magnitude;
@@ -119,6 +119,12 @@ Cents cents_sum(const ExactDecimal& a, const ExactDecimal& b, bool subtract) noe
   c.text[length] = '\0';
   c.length = length;
   return c;
+}
+
+Cents cents_sum(const ExactDecimal& a, const ExactDecimal& b, bool subtract) noexcept {
+  Signed sum;
+  const bool fits = in_units(a, sum);
+  return cents_sum(sum, fits, b, subtract);
 }
 
 // ±N × 10^(X + shift), N of at most 13 digits (a rate fraction's), plainly when that takes at
@@ -164,7 +170,61 @@ Decimal written(const ExactDecimal& d, std::int64_t shift) noexcept {
   return out;
 }
 
+// The amount (and its units) plus the window's return `w`, as the total beside it.
+Cents total_of(const ExactDecimal& amount, const Signed& units, bool fits,
+               const WindowReturn& w) noexcept {
+  ExactDecimal shown;
+  if (!whole_number(w.result_view(), shown)) return with_status(Cents::Status::no_return);
+  if (amount.status == ExactStatus::too_many_digits) return with_status(Cents::Status::no_exact);
+  return cents_sum(units, fits, shown, false);
+}
+
 }  // namespace
+
+Money money_of(std::string_view decimal) noexcept {
+  Money m;
+  std::size_t at = 0;
+  bool negative = false;
+  if (at < decimal.size() && decimal[at] == '-') negative = true, ++at;
+  const std::size_t whole_begin = at;
+  while (at < decimal.size() && decimal[at] >= '0' && decimal[at] <= '9') ++at;
+  const std::size_t whole_end = at;
+  std::size_t fraction_begin = at, fraction_end = at;
+  if (at < decimal.size() && decimal[at] == '.') {
+    fraction_begin = ++at;
+    while (at < decimal.size() && decimal[at] >= '0' && decimal[at] <= '9') ++at;
+    fraction_end = at;
+  }
+  const std::size_t whole = whole_end - whole_begin;
+  if (at != decimal.size() || whole == 0 || fraction_end - fraction_begin > 2 ||
+      whole > Cents::max_length)
+    return m;
+  std::size_t first = whole_begin;  // leading zeros are left out, one kept before the point
+  while (first + 1 < whole_end && decimal[first] == '0') ++first;
+  bool zero = true;
+  for (std::size_t k = first; k < fraction_end; ++k)
+    if (decimal[k] >= '1' && decimal[k] <= '9') zero = false;
+  char* p = m.text;
+  if (negative && !zero) *p++ = '-';
+  for (std::size_t k = first; k < whole_end; ++k) {
+    *p++ = decimal[k];
+    const std::size_t left = whole_end - k - 1;
+    if (left != 0 && left % 3 == 0) *p++ = ',';
+  }
+  *p++ = '.';
+  for (std::size_t k = 0; k < 2; ++k)
+    *p++ = fraction_begin + k < fraction_end ? decimal[fraction_begin + k] : '0';
+  *p = '\0';
+  m.length = static_cast<std::size_t>(p - m.text);
+  return m;
+}
+
+bool carries_cents(std::string_view window_text) noexcept {
+  ExactDecimal d;
+  if (!whole_number(window_text, d)) return false;
+  if (d.count == 0) return true;
+  return static_cast<std::int64_t>(d.count) + d.exponent <= 11;
+}
 
 void Input::feed(std::string_view bytes) noexcept {
   if (ended_) return;
@@ -236,22 +296,29 @@ Figures figures(const Input& amount, const Input& days, const Input& rate) noexc
   f.exact = exact_return(exact_amount, days.exact(), exact_rate);
   f.same = same_value(f.window.result_view(), f.exact);
 
+  // The amount in units once, for its seven sums.
+  Signed amount_units;
+  const bool amount_fits = in_units(exact_amount, amount_units);
+  for (int i = 0; i < term_count; ++i)
+    f.term_totals[i] = total_of(exact_amount, amount_units, amount_fits, f.terms[i]);
+
   ExactDecimal shown;
-  if (!whole_number(f.window.result_view(), shown)) {
+  const bool shown_number = whole_number(f.window.result_view(), shown);
+  ExactDecimal exact_value;
+  const bool exact_number =
+      f.exact.status == ExactReturn::Status::ok && whole_number(f.exact.view(), exact_value);
+  if (!shown_number) {
     f.total = with_status(Cents::Status::no_return);
     f.difference = with_status(Cents::Status::no_return);
   } else {
     // A finite return means a finite amount: an exponent out of range is a vanishing one.
-    f.total = exact_amount.status == ExactStatus::too_many_digits
-                  ? with_status(Cents::Status::no_exact)
-                  : cents_sum(exact_amount, shown, false);
-    ExactDecimal exact_value;
-    if (f.exact.status != ExactReturn::Status::ok || !whole_number(f.exact.view(), exact_value)) {
-      f.difference = with_status(Cents::Status::no_exact);
-    } else {
-      f.difference = cents_sum(exact_value, shown, true);
-    }
+    f.total = total_of(exact_amount, amount_units, amount_fits, f.window);
+    f.difference =
+        exact_number ? cents_sum(exact_value, shown, true) : with_status(Cents::Status::no_exact);
   }
+  // An exact return means every text's digits are known.
+  f.exact_total = exact_number ? cents_sum(amount_units, amount_fits, exact_value, false)
+                               : with_status(Cents::Status::no_exact);
 
   // The fraction as the window reads it back: "1.#INF" is 1.
   const ExactDecimal fraction = numtext::scan_exact_decimal(f.window.rate_fraction_view());

@@ -103,6 +103,28 @@ struct Decimal {
   [[nodiscard]] constexpr std::string_view view() const noexcept { return {text, length}; }
 };
 
+// An amount of money as people read it: two decimals and a "," between every three digits of
+// the whole part ("80,000.00", "-1,311,032.76", "0.00"), from a decimal text of at most two
+// decimals and no exponent ("80000", "986.3", "-1311032.76", as the returns and the sums are
+// written). A zero has no sign ("-0" gives "0.00"). Any other text gives an empty Money.
+//
+//   money_of("800") == "800.00"        money_of("25003.6") == "25,003.60"
+//   money_of("1.234e+012") == ""       money_of("1.#INF") == ""
+struct Money {
+  static constexpr std::size_t max_length = Cents::max_length + Cents::max_length / 3 + 2;
+  std::size_t length = 0;
+  char text[max_length + 1] = {};
+
+  [[nodiscard]] constexpr std::string_view view() const noexcept { return {text, length}; }
+};
+
+[[nodiscard]] Money money_of(std::string_view decimal) noexcept;
+
+// Whether the window's text of a return is that return written to the cent: a number below
+// 10^11 in magnitude, which its 13 digits carry with both decimals ("15.34", "800",
+// "99999999999.99"); not "123456789012.5" nor "1.#INF".
+[[nodiscard]] bool carries_cents(std::string_view window_text) noexcept;
+
 inline constexpr int term_count = 5;
 inline constexpr std::string_view term_days[term_count] = {"7", "30", "90", "180", "365"};
 
@@ -115,12 +137,14 @@ struct Figures {
   bool same = false;  // same_value(window.result, exact)
   Cents total;        // the amount as written plus the window's return, halves away from zero
   Cents difference;   // the exact return less the window's
+  Cents exact_total;  // the amount as written plus the exact return
   // The rate in percent that the window computes with: its fraction (taken at 13 digits) as the
   // window reads it back, times 100; changed when that is not the rate as written. An infinite
   // rate's fraction "1.#INF" reads back as 1: 100 %.
   Decimal rate_used;
   bool rate_changed = false;
   WindowReturn terms[term_count];  // the window's return for term_days at this amount and rate
+  Cents term_totals[term_count];   // the amount as written plus each of them
 };
 
 [[nodiscard]] Figures figures(const Input& amount, const Input& days, const Input& rate) noexcept;

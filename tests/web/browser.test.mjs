@@ -110,7 +110,13 @@ test('earnings edge cases, typed key by key', async () => {
   await page.close();
 });
 
-test('Tab and Shift+Tab go round the tab order; the off-screen box takes keys unseen', async () => {
+// Where the focus is: a box's form name, or what it is outside the window.
+const focusedAnywhere = (page) => page.evaluate(() => {
+  const e = document.activeElement;
+  return e?.dataset.name ?? (e && e !== document.body ? `#${e.id}` : 'body');
+});
+
+test('Tab and Shift+Tab follow the tab order and leave the window at its ends; the off-screen box takes keys unseen', async () => {
   const page = await openPage(browser.context);
   assert.equal(await focused(page), '编辑框1', 'the focus starts in 编辑框1');
   const forward = [];
@@ -118,13 +124,19 @@ test('Tab and Shift+Tab go round the tab order; the off-screen box takes keys un
     await page.keyboard.press('Tab');
     forward.push(await focused(page));
   }
-  assert.deepEqual(forward, [...TAB_ORDER.slice(1), TAB_ORDER[0]]);
+  assert.deepEqual(forward, [...TAB_ORDER.slice(1), null], 'Tab from the last stop leaves the window');
+  assert.equal(await focusedAnywhere(page), 'body', 'past the page\'s end: the browser\'s own controls');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await focused(page), '编辑框5', 'Shift+Tab from after the window comes in at its last stop');
   const back = [];
   for (let i = 0; i < TAB_ORDER.length; ++i) {
     await page.keyboard.press('Shift+Tab');
-    back.push(await focused(page));
+    back.push(await focusedAnywhere(page));
   }
-  assert.deepEqual(back, ['编辑框5', '按钮1', '编辑框4', '编辑框3', '编辑框2', '编辑框1']);
+  assert.deepEqual(back, ['按钮1', '编辑框4', '编辑框3', '编辑框2', '编辑框1', '#language'],
+                   'Shift+Tab from the first stop reaches the language switch');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), '编辑框1', 'Tab from before the window comes in at its first stop');
   // Reached by Tab, a box has its whole content selected.
   await page.keyboard.press('Tab');
   assert.deepEqual(await page.evaluate(() => [document.activeElement.selectionStart, document.activeElement.selectionEnd]), [0, 1]);
@@ -163,6 +175,61 @@ test('Enter does nothing; Space on the button calculates', async () => {
   t = await texts(page);
   assert.deepEqual([t['编辑框4'], t['编辑框5']], ['0.08', '15.34']);
   await page.close();
+});
+
+test('the window is no trap: F6 leaves it from any box, as the page says under it', async () => {
+  const page = await openPage(browser.context);
+  const keys = await page.locator('#window-keys').innerText();
+  assert.match(keys, /按 F6，就离开窗口/);
+  assert.match(keys, /F6 at any time leaves it/);
+  assert.equal(await page.locator('#quenvar-client').getAttribute('aria-describedby'), 'window-keys');
+  for (const [name, key] of [['编辑框2', 'F6'], ['编辑框4', 'F6'], ['按钮1', 'Shift+F6'], ['编辑框5', 'F6']]) {
+    await page.focus(q(name));
+    await page.keyboard.press(key);
+    assert.equal(await focusedAnywhere(page), '#face-switch', `${key} in ${name}`);
+  }
+  // From the face switch the keyboard reaches the language switch, then the window again.
+  await page.keyboard.press('Tab');
+  assert.equal(await focusedAnywhere(page), '#language');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), '编辑框1');
+  await page.keyboard.press('Enter');
+  await page.close();
+});
+
+test('every box of the window shows where the focus is, in forced colours too', async () => {
+  const page = await openPage(browser.context);
+  const ring = (name) => page.locator(q(name)).evaluate((e) => {
+    const s = getComputedStyle(e);
+    return { outline: s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) >= 1, shadow: s.boxShadow !== 'none' };
+  });
+  for (const colours of ['none', 'active']) {
+    await page.emulateMedia({ forcedColors: colours });
+    for (const name of TAB_ORDER) {
+      await page.focus(q(name));
+      const r = await ring(name);
+      assert.ok(r.outline || r.shadow, `${name} (forced colours ${colours}): ${JSON.stringify(r)}`);
+    }
+    await page.focus(q('编辑框2'));
+    await page.keyboard.press('Tab');
+    const shot = await page.locator(q('编辑框3')).screenshot();
+    await page.focus(q('编辑框2'));
+    const unfocused = await page.locator(q('编辑框3')).screenshot();
+    assert.notDeepEqual(shot, unfocused, `a focused box looks otherwise (forced colours ${colours})`);
+  }
+  await page.emulateMedia({ forcedColors: 'none' });
+  await page.close();
+});
+
+test('a fragment that starts with #classic opens the window face, whatever follows', async () => {
+  for (const fragment of ['#classic', '#classic&a=5000', '#classic&a=5000&d=30&r=3']) {
+    const page = await openAt(browser.context, `${url}${fragment}`);
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('window-face').hidden,
+                                                document.getElementById('calculator-face').hidden]),
+                     [false, true], fragment);
+    assert.equal(await focused(page), '编辑框1', fragment);
+    await page.close();
+  }
 });
 
 test('the link opens the configured address: one request per press, none otherwise', async () => {

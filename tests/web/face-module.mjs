@@ -1,7 +1,9 @@
 // The calculator face's entry points (app/web_face.h) under Node, as the page's script uses
 // them: a field's text handed over as UTF-16 units, the record read back as texts. The host
 // given to the module throws on every call: the face must ask nothing of the window's layer.
-const FIELDS = 44;  // app::FaceRecord
+// The record is read as the page reads it, by the layouts that the module exports.
+import { figuresOf } from '../../src/ui/web/page/script/figures.js';
+import { recordReader, recordsOfModule } from '../../src/ui/web/page/script/record-reader.js';
 
 export async function loadFace(bytes) {
   const host = new Proxy({}, {
@@ -12,8 +14,13 @@ export async function loadFace(bytes) {
   x._initialize();
   const gbk = new TextDecoder('gbk');
   const textAt = (ptr, length) => gbk.decode(new Uint8Array(x.memory.buffer, ptr, length));
+  const records = recordsOfModule(x);
+  const readRecord = recordReader(records);
   return {
     exports: x,
+    records,
+    // The record as it is, every field by its C++ name.
+    record: () => readRecord(x.memory, x.quenvar_face_figures(), 'FaceRecord'),
     read(field, text) {
       if (text.length > 0) {
         const at = x.quenvar_face_units(text.length);
@@ -24,20 +31,11 @@ export async function loadFace(bytes) {
       x.quenvar_face_read(field, text.length);
     },
     start(field) {
-      const f = new Uint32Array(x.memory.buffer, x.quenvar_face_start(field), 2);
-      return textAt(f[0], f[1]);
+      const f = readRecord(x.memory, x.quenvar_face_start(field), 'FaceText');
+      return textAt(f.text, f.length);
     },
     figures() {
-      const f = new Int32Array(x.memory.buffer, x.quenvar_face_figures(), FIELDS);
-      const text = (k) => textAt(f[k], f[k + 1]);
-      return {
-        fields: [0, 1, 2].map((i) => ({ kind: f[5 * i], negative: f[5 * i + 1] === 1,
-                                        ignoredFrom: f[5 * i + 2], readAs: text(5 * i + 3) })),
-        shown: f[15], result: text(16), fraction: text(18), exactStatus: f[20],
-        exactField: f[21], exact: text(22), same: f[24] === 1, totalStatus: f[25],
-        total: text(26), differenceStatus: f[28], difference: text(29),
-        rateChanged: f[31] === 1, rateUsed: text(32), terms: [0, 1, 2, 3, 4].map((k) => text(34 + 2 * k)),
-      };
+      return figuresOf(this.record(), textAt);
     },
     calculate(amount, days, rate) {
       [amount, days, rate].forEach((text, i) => this.read(i, text));

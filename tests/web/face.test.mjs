@@ -14,8 +14,11 @@ import { after, before, test } from 'node:test';
 import AxeBuilder from '@axe-core/playwright';
 
 import { launch } from '../../scripts/lib/chromium.mjs';
+import { moduleOfPage } from '../../scripts/lib/calculator-module.mjs';
 import { servePage } from '../../scripts/lib/serve-page.mjs';
 import { openBrowser, openPage, problems } from './pages.mjs';
+import { loadFace } from './face-module.mjs';
+import { groupedOf, moneyOf } from './money.mjs';
 import { decodePng } from './png.mjs';
 import { settings } from './settings.mjs';
 import { makeTriples, quenvarCalc, quenvarCalcExact } from './triples.mjs';
@@ -91,9 +94,9 @@ test('opens on the calculator: the window\'s starting texts and their figures at
   const page = await open(desktop);
   const s = await shown(page);
   assert.deepEqual([s.amount, s.days, s.rate], ['10000', '7', '8']);
-  assert.deepEqual([s.return, s.total, s.exact, s.note], ['15.34', '10015.34', '15.34', null]);
+  assert.deepEqual([s.return, s.total, s.exact, s.note], ['15.34', '10,015.34', '15.34', null]);
   assert.deepEqual([s.readAmount, s.readDays, s.readRate], [null, null, null]);
-  assert.deepEqual(s.terms, [['7', '15.34'], ['30', '65.75'], ['90', '197.26'], ['180', '394.52'], ['365', '800']]);
+  assert.deepEqual(s.terms, [['7', '15.34'], ['30', '65.75'], ['90', '197.26'], ['180', '394.52'], ['365', '800.00']]);
   assert.equal(await page.locator('#window-face').isVisible(), false, 'the window face waits behind its switch');
   for (const name of ['amount', 'days', 'rate']) {
     const attributes = await page.locator(q(name)).evaluate((e) => ({
@@ -139,33 +142,26 @@ test('the figures follow every key; Enter calculates too', async () => {
   const expected = quenvarCalc(settings.calc, typed.map((a) => [a, '7', '8']));
   for (let i = 0; i < typed.length; ++i) {
     await page.keyboard.type(typed[i].slice(-1));
-    assert.equal((await shown(page)).return, expected[i][1], `after typing ${typed[i]}`);
+    assert.equal((await shown(page)).return, moneyOf(expected[i][1]), `after typing ${typed[i]}`);
   }
   // A text set without a key (as some autofill does) is calculated on Enter.
   await page.locator(q('days')).evaluate((e) => { e.value = '365'; });
-  assert.equal((await shown(page)).return, expected[typed.length - 1][1]);
+  assert.equal((await shown(page)).return, moneyOf(expected[typed.length - 1][1]));
   await page.focus(q('days'));
   await page.keyboard.press('Enter');
   const s = await shown(page);
-  assert.deepEqual([s.return, s.total], ['2000.04', '27000.54']);
-  assert.equal(await page.textContent('#announce'), '预估收益 2000.04 元，本息合计 27000.54 元。',
+  assert.deepEqual([s.return, s.total], ['2,000.04', '27,000.54']);
+  assert.equal(await page.textContent('#announce'), '预估收益 2,000.04 元，本息合计 27,000.54 元。',
                'Enter tells a screen reader at once');
   await page.close();
 });
 
 // field, text typed, the hint under it (null: none); the other fields keep their starting texts.
+// The texts the face reads otherwise than the window (grouping, units, 万, errors) are the
+// reading table's (reading.test.mjs).
 const HINTS = [
   ['amount', '10000', null],
-  ['amount', '１００００', null],
   ['amount', ' 10000 ', null],
-  ['amount', '10,000', '读作 10：后面的“,000”不算在内。'],
-  ['amount', '１，０００', '读作 1：后面的“，０００”不算在内。'],
-  ['amount', '1万', '读作 1：后面的“万”不算在内。'],
-  ['amount', '10000元', '读作 10000：后面的“元”不算在内。'],
-  ['rate', '8%', '读作 8：后面的“%”不算在内。'],
-  ['amount', 'abc', '不是数字：按 0 计算。'],
-  ['amount', '', '空着：按 0 计算。'],
-  ['days', '   ', '空着：按 0 计算。'],
   ['amount', '-10000', '金额是负数。'],
   ['days', '-7', '天数是负数。'],
   ['amount', '1e400', '太大：读作 1.#INF，即无穷大。'],
@@ -186,17 +182,24 @@ test('what the window reads: a hint under a field whose text reads otherwise tha
     const s = await shown(page);
     assert.equal(s[hintOf[name]], hint, `${name} "${text}"`);
     assert.equal(s[name], text, 'the text itself is never changed');
-    assert.equal(s.return, expected[i][1], `${name} "${text}": the window's return`);
+    assert.equal(s.return, moneyOf(expected[i][1]), `${name} "${text}": the window's return`);
     for (const other of ['amount', 'days', 'rate'].filter((f) => f !== name)) assert.equal(s[hintOf[other]], null);
     await typeField(page, name, START[name]);
   }
   await page.close();
 });
 
+// The texts the face reads otherwise are computed as their plain texts (the module's reading, run
+// under Node, gives them); a text it does not read shows a dash.
 test('1,000 random triples typed key by key give quenvar-calc\'s return and --exact\'s figure', async () => {
   const triples = makeTriples(1000, 20240616);
-  const window = quenvarCalc(settings.calc, triples);
-  const exact = quenvarCalcExact(settings.calc, triples);
+  const face = await loadFace(moduleOfPage(settings.page));
+  const read = triples.map((t) => face.calculate(...t));
+  const plain = triples.map((t, i) => t.map((text, k) => (read[i].fields[k].person === 1 ? read[i].fields[k].plain : text)));
+  const notRead = read.map((f) => f.moneyShown === 3);
+  assert.ok(notRead.some(Boolean) && !notRead.every(Boolean), 'some triples are read, some not');
+  const window = quenvarCalc(settings.calc, plain);
+  const exact = quenvarCalcExact(settings.calc, plain);
   assert.ok(exact.some((e) => e === null) && exact.some((e) => e && !e.same));
   // Four browsers share the triples: each runs in its own processes.
   const pages = await Promise.all([0, 1, 2, 3].map(async () => open(await browserWith(DESKTOP))));
@@ -208,10 +211,10 @@ test('1,000 random triples typed key by key give quenvar-calc\'s return and --ex
       const s = await shown(page);
       const unit = await page.locator(q('exact')).evaluate((e) => !e.nextElementSibling.hidden);
       const want = exact[i];
-      const right = s.amount === triples[i][0] && s.days === triples[i][1] && s.rate === triples[i][2] &&
-        s.return === window[i][1] &&
+      const typed = s.amount === triples[i][0] && s.days === triples[i][1] && s.rate === triples[i][2];
+      const right = typed && (notRead[i] ? s.return === '—' && s.exact === '—' : s.return === moneyOf(window[i][1]) &&
         (want === null ? !unit && !/^-?\d/.test(s.exact)
-                       : unit && s.exact === want.exact && (s.note === null) === want.same);
+                       : unit && s.exact === groupedOf(want.exact) && (s.note === null) === want.same));
       if (!right) differences.push({ triple: triples[i], shown: [s.return, s.exact, s.note], window: window[i][1], exact: want });
     }
     await page.close();
@@ -247,8 +250,8 @@ test('the amount plus the return, added exactly, for amounts with cents', async 
     await typeTriple(page, triples[i], i > 0);
     const s = await shown(page);
     assert.deepEqual([s.amount, s.days, s.rate], triples[i]);
-    assert.equal(s.return, window[i][1]);
-    assert.equal(s.total, twoDecimals(centsOf(triples[i][0]) + centsOf(window[i][1])), triples[i].join(' '));
+    assert.equal(s.return, moneyOf(window[i][1]));
+    assert.equal(s.total, groupedOf(twoDecimals(centsOf(triples[i][0]) + centsOf(window[i][1]))), triples[i].join(' '));
   }
   await page.close();
 });
@@ -257,7 +260,7 @@ test('the note: where the exact return differs, by how much and why', async () =
   const page = await open(desktop, '#a=18250&d=69&r=5.03');
   let s = await shown(page);
   assert.deepEqual([s.amount, s.days, s.rate, s.return, s.exact, s.total],
-                   ['18250', '69', '5.03', '173.53', '173.54', '18423.53']);
+                   ['18250', '69', '5.03', '173.53', '173.54', '18,423.53']);
   assert.equal(s.note, '精确收益比窗口的数字多 0.01 元。');
   const why = page.locator(`${q('note')} details`);
   assert.equal(await why.locator('.why[lang="zh-CN"]').isVisible(), false, 'the explanation opens on demand');
@@ -281,8 +284,8 @@ test('the note: where the exact return differs, by how much and why', async () =
   assert.equal(s.exact, '精确收益达到 10^300 以上，无法写出。');
   await typeField(page, 'days', '0');
   assert.equal(await page.textContent(q('return-words')), '不是数：无穷大乘以 0，窗口给不出数字。');
-  assert.equal((await shown(page)).exact, '0');
-  assert.equal((await shown(page)).note, '窗口给不出数字，精确收益是 0 元。');
+  assert.equal((await shown(page)).exact, '0.00');
+  assert.equal((await shown(page)).note, '窗口给不出数字，精确收益是 0.00 元。');
   await page.close();
 });
 
@@ -303,7 +306,7 @@ test('the address holds the inputs: a link reopens them, the button copies it', 
   const again = await open(desktop, hash);
   const s = await shown(again);
   assert.deepEqual([s.amount, s.days, s.rate, s.return], ['20000', '7', '３．５%', '13.42']);
-  assert.equal(s.readRate, '读作 3.5：后面的“%”不算在内。');
+  assert.equal(await again.textContent(q('plain-rate')), '读作 3.5');
   await again.close();
   // The faces' switch: the window, and back to the same inputs.
   await page.click('#face-switch');
@@ -326,8 +329,9 @@ test('a fragment with markup or script in it only ever fills the fields', async 
   page.on('dialog', (d) => { dialogs.push(d.message()); d.dismiss(); });
   const s = await shown(page);
   assert.deepEqual([s.amount, s.days, s.rate], texts);
-  assert.deepEqual([s.readAmount, s.readDays, s.readRate], Array(3).fill('不是数字：按 0 计算。'));
-  assert.equal(s.return, '0');
+  assert.deepEqual(await page.evaluate(() => ['amount', 'days', 'rate'].map(
+    (n) => document.querySelector(`[data-field="${n}"]`).getAttribute('aria-invalid'))), ['true', 'true', 'true']);
+  assert.equal(s.return, '—');
   await page.waitForTimeout(300);
   assert.deepEqual(await page.evaluate(() => [window.__ran, document.querySelectorAll('img, script:not([id]):not([type])').length]),
                    [undefined, 1], 'nothing ran, no element was made');
@@ -335,7 +339,7 @@ test('a fragment with markup or script in it only ever fills the fields', async 
   // The same through hashchange, and in a hint's quoted text.
   await page.evaluate((f) => { location.hash = f; }, `#a=1${encodeURIComponent(texts[0])}`);
   await page.waitForFunction(() => document.querySelector('[data-field="amount"]').value.startsWith('1<'));
-  assert.equal(await page.textContent(q('read-amount')), '读作 1：后面的“<img src=x onerr…”不算在内。');
+  assert.equal(await page.textContent(q('error-amount')), '读不出数字：请只写一个数，例如 10000、1,000,000 或 1.5万。');
   assert.equal(await page.evaluate(() => [window.__ran, document.querySelectorAll('img').length].join()), ',0');
   await page.close();
 });
@@ -358,7 +362,7 @@ test('the language: English where the browser\'s is not Chinese, a switch, and t
   });
   assert.deepEqual(await words(), { lang: 'en', title: 'Quenvar investment return calculator',
                                     h1: 'Investment return calculator', label: 'Amount', button: '中文' });
-  assert.equal(await page.textContent(q('read-amount')), 'Read as 1000: the “元” after it does not count.');
+  assert.equal(await page.textContent(q('plain-amount')), 'Read as 1000');
   const before = await numbers();
   await page.click('#language');
   assert.deepEqual(await words(), { lang: 'zh-CN', title: 'Quenvar 投资收益计算器', h1: '投资收益计算器',
@@ -477,7 +481,8 @@ test('every control shows a focus ring, in forced colours too; links are underli
     await page.click(`${q('note')} summary`);
     await page.locator('body').focus();
     const rings = new Map();
-    for (let i = 0; i < 40; ++i) {
+    let last = '';
+    for (let i = 0; i < 120; ++i) {
       await page.keyboard.press('Tab');
       const ring = await page.evaluate(() => {
         const e = document.activeElement;
@@ -485,8 +490,9 @@ test('every control shows a focus ring, in forced colours too; links are underli
         return { id: `${e.tagName.toLowerCase()}#${e.id || e.textContent.trim().slice(0, 16)}`,
                  style: s.outlineStyle, width: parseFloat(s.outlineWidth) };
       });
-      if (ring.id.startsWith('body#')) continue;
+      if (ring.id.startsWith('body#') || ring.id === last) continue;  // a date's parts are one element
       if (rings.has(ring.id)) break;
+      last = ring.id;
       rings.set(ring.id, ring);
     }
     const ids = [...rings.keys()];
@@ -506,11 +512,12 @@ test('for screen readers: a main landmark, a description, labelled fields, resul
   assert.equal(await page.getByRole('main').count(), 1);
   assert.ok((await page.locator('meta[name="description"]').getAttribute('content')).length > 20);
   assert.equal(await page.getByRole('textbox', { name: '投资金额' }).getAttribute('data-field'), 'amount');
-  assert.equal(await page.getByRole('textbox', { name: '年化利率' }).getAttribute('aria-describedby'), 'unit-rate read-rate');
+  assert.equal(await page.getByRole('textbox', { name: '年化利率' }).getAttribute('aria-describedby'),
+               'unit-rate plain-rate error-rate read-rate');
   assert.equal(await page.locator('#announce').getAttribute('aria-live'), 'polite');
   await typeField(page, 'amount', '20000');
   await page.waitForFunction(() => document.getElementById('announce').textContent !== '', null, { timeout: 5000 });
-  assert.equal(await page.textContent('#announce'), '预估收益 30.68 元，本息合计 20030.68 元。');
+  assert.equal(await page.textContent('#announce'), '预估收益 30.68 元，本息合计 20,030.68 元。');
   await page.close();
 });
 
@@ -536,7 +543,7 @@ test('a 10 MB paste: the page answers with the figures of its number, and no err
     assert.equal(s.return, result);
     assert.equal(s.readAmount, hint);
     await page.click('#copy-link');
-    assert.equal(await page.textContent('#copy-status'), '输入太长，链接里放不下。');
+    assert.equal(await page.textContent('#copy-status'), '链接已复制；投资金额太长，没有放进链接。');
     assert.ok(await page.evaluate(() => location.href.length < 4096), 'the address does not take the text');
   }
   await page.close();

@@ -108,15 +108,23 @@ test('the face starts from the window\'s starting texts and asks nothing of the 
   assert.deepEqual(f.fields.map((r) => r.kind), [KIND.number, KIND.number, KIND.number]);
 });
 
+// The face computes with the plain text of a field it reads otherwise than typed, and with the
+// typed text of every other: the window's texts for those texts, in quenvar-calc.
 test('the face gives the texts of quenvar-calc and quenvar-calc --exact for 10,000 triples', async () => {
-  const triples = makeTriples(10_000, 20240615);
+  const typed = makeTriples(10_000, 20240615);
+  const face = await loadFace(bytes);
+  const figures = typed.map((t) => face.calculate(...t));
+  const triples = typed.map((t, i) => t.map((text, k) => {
+    const field = figures[i].fields[k];
+    return field.person === 1 ? field.plain : text;
+  }));
+  assert.ok(triples.filter((t, i) => t.join() !== typed[i].join()).length > 0, 'some texts are read otherwise');
   const window = quenvarCalc(settings.calc, triples);
   const exact = quenvarCalcExact(settings.calc, triples);
   assert.ok(exact.filter((e) => e === null).length > 0, 'some exact returns cannot be given');
-  const face = await loadFace(bytes);
   const differences = [];
   triples.forEach((t, i) => {
-    const f = face.calculate(...t);
+    const f = figures[i];
     const want = exact[i];
     const same = f.fraction === window[i][0] && f.result === window[i][1] &&
       (want === null ? f.exactStatus !== 0 : f.exactStatus === 0 && f.exact === want.exact && f.same === want.same);
@@ -125,19 +133,78 @@ test('the face gives the texts of quenvar-calc and quenvar-calc --exact for 10,0
   assert.deepEqual(differences.slice(0, 5), [], `${differences.length} of ${triples.length} differ`);
 });
 
-test('where the ignored text begins, in UTF-16 units', async () => {
+test('where the ignored text begins, in UTF-16 units, in a text the face cannot read', async () => {
   const face = await loadFace(bytes);
   const cases = [
-    ['10,000', 2, '10'], ['１０，０００', 2, '10'], ['  8%', 3, '8'], ['　８％', 2, '8'],
-    ['8\u{1F600}', 1, '8'], ['1万', 1, '1'], ['1e', 1, '1'], ['-.5e4x', 5, '-5000'],
+    ['10,5', 2, '10'], ['１０，５', 2, '10'], ['  8%', 3, '8'], ['　８％', 2, '8'],
+    ['8\u{1F600}', 1, '8'], ['1万x', 1, '1'], ['1e', 1, '1'], ['-.5e4x', 5, '-5000'],
   ];
   for (const [text, from, readAs] of cases) {
     face.read(0, text);
     const r = face.figures().fields[0];
-    assert.deepEqual([r.kind, r.ignoredFrom, r.readAs], [KIND.ignored, from, readAs], text);
+    assert.deepEqual([r.person, r.kind, r.ignoredFrom, r.readAs], [PERSON.unreadable, KIND.ignored, from, readAs], text);
   }
   face.read(0, '10000');
   assert.equal(face.figures().fields[0].ignoredFrom, -1);
+});
+
+const PERSON = { asTyped: 0, readAs: 1, unreadable: 2, empty: 3 };
+const MONEY = { money: 0, windowText: 1, noNumber: 2, notRead: 3 };
+
+// The UTF-16 units reach the reading rules before they are narrowed to GBK, where 万, 元, ¥
+// and the no-break and thin spaces would all be one stand-in code.
+test('the face reads what people type, and computes with the plain text as the window does', async () => {
+  const face = await loadFace(bytes);
+  const cases = [
+    [0, '1,000,000', PERSON.readAs, '1000000', '1534.25'],
+    [0, '1，000，000', PERSON.readAs, '1000000', '1534.25'],
+    [0, '10\u00A0000', PERSON.readAs, '10000', '15.34'],
+    [0, '10\u2009000', PERSON.readAs, '10000', '15.34'],
+    [0, '¥5000', PERSON.readAs, '5000', '7.67'],
+    [0, '￥5000元', PERSON.unreadable, '', '0'],
+    [0, '5万', PERSON.readAs, '50000', '76.71'],
+    [0, '1.5万', PERSON.readAs, '15000', '23.01'],
+    [0, '2,500.50', PERSON.readAs, '2500.50', '3.84'],
+    [0, '１００００', PERSON.readAs, '10000', '15.34'],
+    [0, ' 10000 ', PERSON.asTyped, '10000', '15.34'],
+    [1, '7天', PERSON.readAs, '7', '15.34'],
+    [2, '8%', PERSON.readAs, '8', '15.34'],
+    [2, '８％', PERSON.readAs, '8', '15.34'],
+    [0, '1,5', PERSON.unreadable, '', '0'],
+    [0, '', PERSON.empty, '', '0'],
+  ];
+  for (const [field, text, person, plain, result] of cases) {
+    face.read(0, '10000');
+    face.read(field, text);
+    const f = face.figures();
+    assert.deepEqual([f.fields[field].person, f.fields[field].plain, f.result], [person, plain, result], text);
+    const read = person === PERSON.asTyped || person === PERSON.readAs;
+    assert.equal(f.moneyShown, read ? MONEY.money : MONEY.notRead, text);
+    if (!read) assert.deepEqual([f.resultMoney, f.totalMoney, f.exactMoney, ...f.termMoney, ...f.termTotalMoney],
+                                Array(13).fill(''), text);
+    face.read(field, ['10000', '7', '8'][field]);
+  }
+});
+
+test('money: two decimals and groups of three, or the window\'s text where it is no amount of money', async () => {
+  const face = await loadFace(bytes);
+  let f = face.calculate('80000', '365', '8');
+  assert.deepEqual([f.moneyShown, f.result, f.resultMoney, f.totalMoney, f.exactMoney, f.exactTotalMoney],
+                   [MONEY.money, '6400', '6,400.00', '86,400.00', '6,400.00', '86,400.00']);
+  f = face.calculate('10000', '7', '8');
+  assert.deepEqual(f.termMoney, ['15.34', '65.75', '197.26', '394.52', '800.00']);
+  assert.deepEqual(f.termTotalMoney, ['10,015.34', '10,065.75', '10,197.26', '10,394.52', '10,800.00']);
+  f = face.calculate('18250', '69', '5.03');
+  assert.deepEqual([f.resultMoney, f.exactMoney, f.totalMoney, f.exactTotalMoney],
+                   ['173.53', '173.54', '18,423.53', '18,423.54']);
+  // From 10^11 on the window's 13 digits drop the cents: its text is shown as it is.
+  f = face.calculate('1234567890123', '365', '10');
+  assert.deepEqual([f.moneyShown, f.result, f.resultMoney], [MONEY.windowText, '123456789012.3', '']);
+  assert.equal(f.exactMoney, '123,456,789,012.30');
+  f = face.calculate('1e308', '0', '1000');
+  assert.deepEqual([f.moneyShown, f.result, f.resultMoney, f.totalMoney], [MONEY.noNumber, '-1.#IND', '', '']);
+  f = face.calculate('1e308', '7', '1000');
+  assert.deepEqual([f.moneyShown, f.result, f.resultMoney, f.totalMoney], [MONEY.noNumber, '1.#INF', '', '']);
 });
 
 test('a field keeps the text it read last; reading one changes only its own', async () => {

@@ -7,8 +7,9 @@
 
 namespace ui::web {
 
-// One control as the page builds it; every field 32 bits wide, in this order (the page reads
-// it as an Int32Array). Colours are 0x00BBGGRR, 0xFFFFFFFF for the system's own.
+// One control as the page builds it. The page reads it by a layout that the build makes from
+// this definition (src/ui/web/page/make-records.mjs): every member a 32-bit integer. Colours are
+// 0x00BBGGRR, 0xFFFFFFFF for the system's own.
 struct HostControl {
   std::int32_t index;  // place in the form's control records, from 0: the page's name for it
   std::int32_t kind;   // ui::Kind: 1 edit box, 2 button, 3 transparent label
@@ -23,7 +24,6 @@ struct HostControl {
   std::uint32_t accessible_name, accessible_name_length;  // GBK
   std::int32_t role;  // ui::core::AccessibleRole: what a screen reader is told the control is
 };
-static_assert(sizeof(HostControl) == 24 * 4, "the page reads 24 fields of 32 bits");
 
 extern "C" {
 
