@@ -46,7 +46,7 @@ Face& face() noexcept {
     f.started = true;
     for (int i = 0; i < field_count; ++i) {
       f.inputs[i] = calc::input_of(start_text(i));
-      f.person[i].kind = calc::PersonText::Kind::as_typed;
+      f.person[i].kind = calc::PersonText::Outcome::as_typed;
     }
   }
   return f;
@@ -85,7 +85,7 @@ __attribute__((export_name("quenvar_face_read"))) void quenvar_face_read(std::in
   const calc::PersonText person =
       calc::read_person_text({units, count}, static_cast<calc::PersonField>(field));
   f.person[field] = person;
-  if (person.kind == calc::PersonText::Kind::read_as) {
+  if (person.kind == calc::PersonText::Outcome::read_as) {
     f.inputs[field] = calc::input_of(person.view());
     f.ignored_from[field] = -1;
     return;
@@ -144,10 +144,10 @@ __attribute__((export_name("quenvar_face_figures"))) const app::FaceRecord* quen
   r.rate_used = text_of(g.rate_used.view());
   for (int i = 0; i < calc::term_count; ++i) r.terms[i] = text_of(g.terms[i].result_view());
 
-  using Kind = calc::PersonText::Kind;
+  using Outcome = calc::PersonText::Outcome;
   bool read = true;
   for (const calc::PersonText& p : f.person)
-    read = read && (p.kind == Kind::as_typed || p.kind == Kind::read_as);
+    read = read && (p.kind == Outcome::as_typed || p.kind == Outcome::read_as);
   calc::Money* m = f.money;
   for (calc::Money& each : f.money) each = calc::Money{};
   if (!read) {

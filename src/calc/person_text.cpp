@@ -79,7 +79,7 @@ struct Out {
   void put(char c) noexcept { text[length++] = c; }
 };
 
-PersonText with_kind(PersonText::Kind kind) noexcept {
+PersonText with_kind(PersonText::Outcome kind) noexcept {
   PersonText p;
   p.kind = kind;
   return p;
@@ -88,7 +88,7 @@ PersonText with_kind(PersonText::Kind kind) noexcept {
 }  // namespace
 
 PersonText read_person_text(std::u16string_view units, PersonField field) noexcept {
-  using Kind = PersonText::Kind;
+  using Outcome = PersonText::Outcome;
   // The text ends at its first zero unit, as the window's does. Only the first
   // person_text_bound units after the white space before it are looked at: a text with more
   // than white space after them is long, and goes to the window's reading as it is, which
@@ -102,11 +102,11 @@ PersonText read_person_text(std::u16string_view units, PersonField field) noexce
   std::size_t text_end = end;  // the first zero unit, or the size
   if (end == limit) {
     while (text_end < size && units[text_end] != 0 && space(folded(units[text_end]))) ++text_end;
-    if (text_end < size && units[text_end] != 0) return with_kind(Kind::as_typed);
+    if (text_end < size && units[text_end] != 0) return with_kind(Outcome::as_typed);
   }
   units = units.substr(0, text_end);
   while (end > begin && space(folded(units[end - 1]))) --end;
-  if (begin == end) return with_kind(Kind::empty);
+  if (begin == end) return with_kind(Outcome::empty);
 
   unsigned char s[person_text_bound];
   const std::size_t n = end - begin;
@@ -152,7 +152,7 @@ PersonText read_person_text(std::u16string_view units, PersonField field) noexce
     fraction_end = r.i;
   }
   if (whole_end == whole_begin && fraction_end == fraction_begin)
-    return with_kind(Kind::unreadable);
+    return with_kind(Outcome::unreadable);
   std::size_t exponent_begin = r.i, exponent_end = r.i;
   {
     const unsigned char e = r.at(r.i);
@@ -161,7 +161,7 @@ PersonText read_person_text(std::u16string_view units, PersonField field) noexce
       if (r.at(d) == '+' || r.at(d) == '-') ++d;
       const std::size_t digits_begin = d;
       while (digit(r.at(d))) ++d;
-      if (d == digits_begin) return with_kind(Kind::unreadable);
+      if (d == digits_begin) return with_kind(Outcome::unreadable);
       r.i = exponent_end = d;
     }
   }
@@ -170,7 +170,7 @@ PersonText read_person_text(std::u16string_view units, PersonField field) noexce
   r.skip_space();
   int shift = 0;
   if (r.at(r.i) == wan || r.at(r.i) == yi) {
-    if (exponent_end != exponent_begin) return with_kind(Kind::unreadable);
+    if (exponent_end != exponent_begin) return with_kind(Outcome::unreadable);
     shift = r.at(r.i) == wan ? 4 : 8;
     ++r.i;
     r.skip_space();
@@ -187,10 +187,10 @@ PersonText read_person_text(std::u16string_view units, PersonField field) noexce
       break;
   }
   r.skip_space();
-  if (r.i != n) return with_kind(Kind::unreadable);
+  if (r.i != n) return with_kind(Outcome::unreadable);
 
   PersonText p;
-  p.kind = Kind::read_as;
+  p.kind = Outcome::read_as;
   Out out{p.text};
   if (sign != 0) out.put(sign);
   if (shift == 0) {
@@ -231,7 +231,7 @@ PersonText read_person_text(std::u16string_view units, PersonField field) noexce
     bool same = true;
     for (std::size_t k = 0; k < p.length && same; ++k)
       same = units[typed_begin + k] == static_cast<unsigned char>(p.text[k]);
-    if (same) p.kind = Kind::as_typed;
+    if (same) p.kind = Outcome::as_typed;
   }
   return p;
 }

@@ -46,7 +46,7 @@ enum class PersonField : std::uint8_t { amount, days, rate };
 inline constexpr std::size_t person_text_bound = 1024;
 
 struct PersonText {
-  enum class Kind : std::uint8_t {
+  enum class Outcome : std::uint8_t {
     as_typed,    // used as typed
     read_as,     // read as `text`, which differs from what was typed
     unreadable,  // no number can be read from it ("abc", "1,5", two numbers)
@@ -54,7 +54,7 @@ struct PersonText {
   };
   // A plain text is at most the folded text less its marks, plus "0" and eight zeros of 亿.
   static constexpr std::size_t max_length = person_text_bound + 9;
-  Kind kind = Kind::empty;
+  Outcome kind = Outcome::empty;
   std::size_t length = 0;          // of text; 0 for unreadable, empty and long texts
   char text[max_length + 1] = {};  // ASCII, zero-terminated
 

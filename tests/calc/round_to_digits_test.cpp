@@ -146,7 +146,7 @@ TEST(RoundToDigits, NearWhereTheNudgeVanishes) {
     for (int k = 0; k < 40; ++k) {
       scaled_values.push_back(up);
       scaled_values.push_back(down);
-      up = std::nextafter(up, INFINITY);
+      up = std::nextafter(up, std::numeric_limits<double>::infinity());
       down = std::nextafter(down, 0.0);
     }
   }
@@ -197,12 +197,12 @@ TEST(RoundToDigits, RoundedHundredthsAreTheDividend) {
     for (int k = 0; k < 20; ++k) {
       check(up);
       check(-down);
-      up = std::nextafter(up, INFINITY);
+      up = std::nextafter(up, std::numeric_limits<double>::infinity());
       down = std::nextafter(down, 0.0);
     }
   }
-  check(INFINITY);
-  check(-INFINITY);
+  check(std::numeric_limits<double>::infinity());
+  check(-std::numeric_limits<double>::infinity());
   check(std::numeric_limits<double>::quiet_NaN());
   std::mt19937_64 rng(100);
   for (int i = 0; i < 200000; ++i) {

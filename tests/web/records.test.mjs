@@ -5,13 +5,15 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 
 import { moduleOfPage } from '../../scripts/lib/calculator-module.mjs';
-import { checksOf, layouts, readRecords } from '../../src/ui/web/page/make-records.mjs';
+import { checksOf, constantsOf, layouts, readRecords } from '../../src/ui/web/page/make-records.mjs';
 import { recordReader, recordsOfModule } from '../../src/ui/web/page/script/record-reader.js';
 import { loadFace } from './face-module.mjs';
 import { settings } from './settings.mjs';
 
+const SRC = fileURLToPath(new URL('../../src', import.meta.url));
 const i32 = (name, offset) => ({ name, offset, type: 'int32' });
 const u32 = (name, offset) => ({ name, offset, type: 'uint32' });
 
@@ -47,13 +49,26 @@ test('refuses a member it cannot lay out, rather than guess', () => {
     assert.throws(() => readRecords(`namespace a { struct P { ${member} }; }`, {}, 'h'), /cannot read|neither/, member);
 });
 
+test('takes an array size written as a constant, of the header or of a header it includes', () => {
+  const header = 'namespace a { inline constexpr int two = 2; struct P { std::int32_t n[two]; std::int32_t m[calc::term_count]; }; }';
+  const constants = constantsOf(header, SRC);
+  assert.deepEqual(constants.two, 2);
+  assert.throws(() => readRecords(header, {}, 'h', constants), /no constant/, 'calc/figures.h is not included');
+  const included = `#include "calc/figures.h"\n${header}`;
+  assert.deepEqual(layouts(readRecords(included, {}, 'h', constantsOf(included, SRC))),
+                   { P: { size: 28, fields: [{ name: 'n', offset: 0, type: 'int32', count: 2, size: 4 },
+                                             { name: 'm', offset: 8, type: 'int32', count: 5, size: 4 }] } });
+});
+
 let bytes;
 before(() => { bytes = moduleOfPage(settings.page); });
 
 test('the module exports the layouts of the repository\'s headers, every member of each', async () => {
   const records = {};
-  for (const header of ['src/app/web_face.h', 'src/ui/web/host.h'])
-    readRecords(readFileSync(new URL(`../../${header}`, import.meta.url), 'utf8'), records, header);
+  for (const header of ['src/app/web_face.h', 'src/ui/web/host.h']) {
+    const text = readFileSync(new URL(`../../${header}`, import.meta.url), 'utf8');
+    readRecords(text, records, header, constantsOf(text, SRC));
+  }
   const face = await loadFace(bytes);
   assert.deepEqual(face.records, layouts(records));
   for (const name of ['FaceRecord', 'FaceField', 'FaceText', 'HostControl']) assert.ok(face.records[name], name);

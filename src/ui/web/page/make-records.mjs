@@ -16,7 +16,7 @@
 // (a member this reading got wrong fails the build) and exports the same layouts as JSON text
 // (quenvar_records), for the tools that load the module without the page.
 import { readFileSync, writeFileSync } from 'node:fs';
-import { relative } from 'node:path';
+import { join, relative } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 const INTEGERS = { 'std::int32_t': 'int32', 'std::uint32_t': 'uint32' };
@@ -44,9 +44,44 @@ function membersOf(body, where) {
   });
 }
 
-function field(records, type, declarator, offset, where) {
-  const m = declarator.match(/^(\w+)(?:\s*\[\s*(\d+)\s*\])?$/);
+// The whole-number constants (`constexpr int term_count = 5;`) of a header and of the project's
+// headers it includes, by name with and without their namespace, for array sizes written as
+// names: `FaceText terms[calc::term_count];`. A wrong value cannot slip through: the offsets
+// after such an array are checked against the compiler's like every other.
+export function constantsOf(text, root, seen = new Set()) {
+  const constants = {};
+  const source = withoutComments(text);
+  for (const m of source.matchAll(/#include\s+"([^"]+)"/g)) {
+    if (seen.has(m[1])) continue;
+    seen.add(m[1]);
+    let included;
+    try {
+      included = readFileSync(join(root, m[1]), 'utf8');
+    } catch {
+      continue;  // not one of the project's headers
+    }
+    Object.assign(constants, constantsOf(included, root, seen));
+  }
+  let namespace = '';
+  const pattern = /namespace\s+([\w:]+)\s*\{|constexpr\s+(?:std::)?\w+\s+(\w+)\s*=\s*(\d+)\s*;/g;
+  for (const m of source.matchAll(pattern)) {
+    if (m[1] !== undefined) {
+      namespace = m[1];
+      continue;
+    }
+    constants[m[2]] = Number(m[3]);
+    if (namespace) constants[`${namespace}::${m[2]}`] = Number(m[3]);
+  }
+  return constants;
+}
+
+function field(records, type, declarator, offset, where, constants = {}) {
+  const m = declarator.match(/^(\w+)(?:\s*\[\s*(\d+|[\w:]+)\s*\])?$/);
   if (!m) throw new Error(`${where}: cannot read the member name "${declarator}"`);
+  if (m[2] !== undefined && !/^\d+$/.test(m[2])) {
+    if (constants[m[2]] === undefined) throw new Error(`${where}: the size "${m[2]}" of "${m[1]}" is no constant of the headers`);
+    m[2] = String(constants[m[2]]);
+  }
   const simple = INTEGERS[type];
   const record = simple ? null : records[type];
   if (!simple && !record) throw new Error(`${where}: ${type} is neither a 32-bit integer nor a record defined before`);
@@ -58,7 +93,7 @@ function field(records, type, declarator, offset, where) {
 }
 
 // The records of `text` (a header) added to `records`; the C++ names qualified by `namespace`.
-export function readRecords(text, records, where) {
+export function readRecords(text, records, where, constants = {}) {
   const source = withoutComments(text);
   const structs = /namespace\s+([\w:]+)\s*\{|struct\s+(\w+)\s*\{([^}]*)\}\s*;/g;
   let namespace = '';
@@ -71,7 +106,7 @@ export function readRecords(text, records, where) {
     let offset = 0;
     for (const { type, names } of membersOf(m[3], `${where}: ${m[2]}`)) {
       for (const name of names) {
-        const [f, size] = field(records, type, name, offset, `${where}: ${m[2]}`);
+        const [f, size] = field(records, type, name, offset, `${where}: ${m[2]}`, constants);
         fields.push(f);
         offset += size;
       }
@@ -115,7 +150,10 @@ function cppText(headers, records) {
 function main() {
   const o = options(process.argv.slice(2));
   const records = {};
-  for (const header of o.header) readRecords(readFileSync(header, 'utf8'), records, header);
+  for (const header of o.header) {
+    const text = readFileSync(header, 'utf8');
+    readRecords(text, records, header, constantsOf(text, o.root));
+  }
   const included = o.header.map((h) => relative(o.root, h).split('\\').join('/'));
   writeFileSync(o.cpp, cppText(included, records));
   writeFileSync(o.js, `export const RECORDS = ${JSON.stringify(layouts(records))};\n`);
