@@ -69,16 +69,18 @@ export function splitKey(combination) {
 // Opens a browser of `engine`. Options: viewport { width, height } (800 x 600 unless given),
 // scale (device pixels a CSS pixel), touch (a touch screen), locale ('zh-CN', 'en-US'),
 // colorScheme ('light', 'dark'), allow (url => true for a request the browser may make besides
-// data: addresses; by default file: addresses only). Each browser has its own new profile folder, kept
+// data: addresses; by default file: addresses only), intercept (true unless false: every
+// request held until `allow` has answered; false only watches them, for timings that a trip to
+// this process per request would spoil). Each browser has its own new profile folder, kept
 // for its life (a service worker and localStorage persist across its pages and reloads) and
 // removed at close().
 //
-// The browser's `refused` lists the requests that `allow` refused (WebKit: those the pages'
-// resource timing shows, as it cannot refuse them), and `problems` the page errors, console
+// The browser's `refused` lists the requests that `allow` refused (WebKit, or without
+// intercept: those seen, as they cannot be refused), and `problems` the page errors, console
 // errors and policy refusals seen on its pages.
 export async function launchBrowser(engine, options = {}) {
   const settings = { viewport: { width: 800, height: 600 }, scale: 1, touch: false, locale: 'zh-CN',
-                     colorScheme: 'light', allow: (u) => u.startsWith('file:'), ...options };
+                     colorScheme: 'light', allow: (u) => u.startsWith('file:'), intercept: true, ...options };
   const allow = settings.allow;
   settings.allow = (u) => /^(data|about):/.test(u) || allow(u);
   const { launch } = await import(`./${engine}.mjs`);
