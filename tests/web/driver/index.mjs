@@ -30,7 +30,8 @@ const LACKING = {
     block: 'WebKitWebDriver speaks classic WebDriver only, which has no way to intercept or refuse a request ' +
            '(the tests read the page\'s resource timing instead)',
     offline: 'WebKitWebDriver has no way to cut the network (the web-app test stops its server instead)',
-    touch: 'WebKitWebDriver on WebKitGTK has no touch screen: pointer actions of type touch are refused',
+    touch: 'WebKitGTK under WebKitWebDriver has no touch screen: navigator.maxTouchPoints stays 0 and ' +
+           '(pointer: coarse) does not match, whatever pointer type an action names',
     scale: 'WebKitWebDriver cannot set a device scale factor (MiniBrowser draws at 1 CSS pixel a pixel)',
     init: 'WebKitWebDriver has no way to run a script before the page\'s own',
     clipboard: 'WebKitGTK under automation gives the page no clipboard permission to grant',
