@@ -9,6 +9,7 @@
 //   node scripts/lib/serve-page.mjs build/web/src/app [--port N]     (8418 unless named)
 //
 //   const served = await servePage('build/web/src/app');  // any free port
+//   await servePage(folder, 0, { hold: (path) => (path === '/' ? 5000 : 0) })  // a slow page
 //   served.url        // http://127.0.0.1:PORT/ (the page is there and at quenvar.html)
 //   await served.close();
 import { readFile } from 'node:fs/promises';
@@ -33,10 +34,14 @@ function answer(response, status, text) {
   response.end(`${text}\n`);
 }
 
-export function servePage(folder, port = 0) {
+// `hold` (for tests of a slow network): path => milliseconds to wait before answering it.
+export function servePage(folder, port = 0, { hold = () => 0 } = {}) {
   const server = createServer(async (request, response) => {
-    const file = FILES.get(new URL(request.url, 'http://127.0.0.1').pathname);
+    const path = new URL(request.url, 'http://127.0.0.1').pathname;
+    const file = FILES.get(path);
     if (!file) return answer(response, 404, 'Not found');
+    const wait = hold(path);
+    if (wait > 0) await new Promise((done) => setTimeout(done, wait));
     if (request.method !== 'GET' && request.method !== 'HEAD') return answer(response, 405, 'Method not allowed');
     let body;
     try {

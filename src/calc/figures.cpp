@@ -95,10 +95,10 @@ Cents with_status(Cents::Status status) noexcept {
 
 // a + b (b negated when `subtract`), rounded to cents with halves away from zero and written
 // with two decimals. b is a whole number of cents, as every return is.
-Cents cents_sum(const ExactDecimal& a, const ExactDecimal& b, bool subtract) noexcept {
-  Signed sum;
+// a is given in units (`fits` false when it would not fit), as the amount is for its sums.
+Cents cents_sum(Signed sum, bool fits, const ExactDecimal& b, bool subtract) noexcept {
   Signed other;
-  if (!in_units(a, sum) || !in_units(b, other)) return with_status(Cents::Status::too_large);
+  if (!fits || !in_units(b, other)) return with_status(Cents::Status::too_large);
   other.negative = other.negative != subtract;
   add(sum, other);
   Big cents = sum.magnitude;
@@ -121,6 +121,12 @@ Cents cents_sum(const ExactDecimal& a, const ExactDecimal& b, bool subtract) noe
   c.text[length] = '\0';
   c.length = length;
   return c;
+}
+
+Cents cents_sum(const ExactDecimal& a, const ExactDecimal& b, bool subtract) noexcept {
+  Signed sum;
+  const bool fits = in_units(a, sum);
+  return cents_sum(sum, fits, b, subtract);
 }
 
 // ±N × 10^(X + shift), N of at most 13 digits (a rate fraction's), plainly when that takes at
@@ -166,12 +172,13 @@ Decimal written(const ExactDecimal& d, std::int64_t shift) noexcept {
   return out;
 }
 
-// The amount plus the window's return `w`, as the total beside it.
-Cents total_of(const ExactDecimal& amount, const WindowReturn& w) noexcept {
+// The amount (and its units) plus the window's return `w`, as the total beside it.
+Cents total_of(const ExactDecimal& amount, const Signed& units, bool fits,
+               const WindowReturn& w) noexcept {
   ExactDecimal shown;
   if (!whole_number(w.result_view(), shown)) return with_status(Cents::Status::no_return);
   if (amount.status == ExactStatus::too_many_digits) return with_status(Cents::Status::no_exact);
-  return cents_sum(amount, shown, false);
+  return cents_sum(units, fits, shown, false);
 }
 
 }  // namespace
@@ -291,7 +298,11 @@ Figures figures(const Input& amount, const Input& days, const Input& rate) noexc
   f.exact = exact_return(exact_amount, days.exact(), exact_rate);
   f.same = same_value(f.window.result_view(), f.exact);
 
-  for (int i = 0; i < term_count; ++i) f.term_totals[i] = total_of(exact_amount, f.terms[i]);
+  // The amount in units once, for its seven sums.
+  Signed amount_units;
+  const bool amount_fits = in_units(exact_amount, amount_units);
+  for (int i = 0; i < term_count; ++i)
+    f.term_totals[i] = total_of(exact_amount, amount_units, amount_fits, f.terms[i]);
 
   ExactDecimal shown;
   const bool shown_number = whole_number(f.window.result_view(), shown);
@@ -303,14 +314,12 @@ Figures figures(const Input& amount, const Input& days, const Input& rate) noexc
     f.difference = with_status(Cents::Status::no_return);
   } else {
     // A finite return means a finite amount: an exponent out of range is a vanishing one.
-    f.total = exact_amount.status == ExactStatus::too_many_digits
-                  ? with_status(Cents::Status::no_exact)
-                  : cents_sum(exact_amount, shown, false);
+    f.total = total_of(exact_amount, amount_units, amount_fits, f.window);
     f.difference =
         exact_number ? cents_sum(exact_value, shown, true) : with_status(Cents::Status::no_exact);
   }
   // An exact return means every text's digits are known.
-  f.exact_total = exact_number ? cents_sum(exact_amount, exact_value, false)
+  f.exact_total = exact_number ? cents_sum(amount_units, amount_fits, exact_value, false)
                                : with_status(Cents::Status::no_exact);
 
   // The fraction as the window reads it back: "1.#INF" is 1.

@@ -131,7 +131,9 @@ PersonText read_person_text(std::u16string_view units, PersonField field) noexce
   while (digit(r.at(r.i))) ++r.i;
   const std::size_t first_group = r.i - whole_begin;
   int kind = 0;
-  while (first_group >= 1 && first_group <= 3) {
+  // A first group that begins with 0 is no group ("0,500" is not 500).
+  const bool can_group = first_group >= 1 && first_group <= 3 && s[whole_begin] != '0';
+  while (can_group) {
     const int k = separator_kind(r.at(r.i));
     if (k == 0 || (kind != 0 && k != kind)) break;
     std::size_t d = r.i + 1;

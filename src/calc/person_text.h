@@ -10,8 +10,8 @@
 //   - full-width characters fold as the window folds them ("１２．５" is "12.5", "－" is "-");
 //   - grouping: "," "，" "'" or a space (ordinary, no-break U+00A0, thin U+2009) between groups
 //     of exactly three digits, one kind of separator in a number, in its whole part only:
-//     "1,000,000", "10 000", "1'000", "2,500.50" (2500.50); "1,5", "1.000,50", "10 5" are not
-//     read;
+//     "1,000,000", "10 000", "1'000", "2,500.50" (2500.50); "1,5", "1.000,50", "10 5", "0,500"
+//     are not read;
 //   - amount: "¥" "￥" "元" "RMB" "CNY" (one of them, before or after, a space between allowed);
 //     days: "天" after; rate: "%" "％" after;
 //   - "万" and "亿" after the number multiply it by 10^4 and 10^8, exactly: the point moves

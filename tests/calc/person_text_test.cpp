@@ -61,6 +61,9 @@ const PersonCase person_cases[] = {
     {A, u"1,000 000", Kind::unreadable, ""},
     {A, u"1,000.000,5", Kind::unreadable, ""},
     {A, u",000", Kind::unreadable, ""},
+    {A, u"0,500", Kind::unreadable, ""},
+    {A, u"012,500", Kind::unreadable, ""},
+    {A, u"0.500", Kind::as_typed, "0.500"},
     {A, u"1,", Kind::unreadable, ""},
     // Currency and units, each in its own field.
     {A, u"\u00A55000", Kind::read_as, "5000"},

@@ -479,6 +479,7 @@ test('every control shows a focus ring, in forced colours too; links are underli
     await page.click(`${q('note')} summary`);
     await page.locator('body').focus();
     const rings = new Map();
+    let last = '';
     for (let i = 0; i < 120; ++i) {
       await page.keyboard.press('Tab');
       const ring = await page.evaluate(() => {
@@ -487,8 +488,9 @@ test('every control shows a focus ring, in forced colours too; links are underli
         return { id: `${e.tagName.toLowerCase()}#${e.id || e.textContent.trim().slice(0, 16)}`,
                  style: s.outlineStyle, width: parseFloat(s.outlineWidth) };
       });
-      if (ring.id.startsWith('body#')) continue;
+      if (ring.id.startsWith('body#') || ring.id === last) continue;  // a date's parts are one element
       if (rings.has(ring.id)) break;
+      last = ring.id;
       rings.set(ring.id, ring);
     }
     const ids = [...rings.keys()];

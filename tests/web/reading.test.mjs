@@ -166,14 +166,17 @@ test('the window\'s no-number: shown as it is, with no 元 after it in text or a
 });
 
 test('axe-core finds nothing on a face with errors, hints and the difference open', async () => {
-  for (const [scheme, viewport] of [['light', { width: 1280, height: 900 }], ['dark', { width: 360, height: 740 }]]) {
+  const views = [['light', { width: 1280, height: 900 }], ['dark', { width: 1280, height: 900 }],
+                 ['light', { width: 360, height: 740 }], ['dark', { width: 360, height: 740 }]];
+  for (const [scheme, viewport] of views) {
     const b = await openBrowser(url, { viewport, colorScheme: scheme, locale: 'zh-CN' });
     const page = await openPage(b.context, `${url}#a=18250&d=69&r=5.03`);
     await page.click(`${q('note')} summary`);
     await typeField(page, 'days', 'abc');
     await typeField(page, 'rate', '1,000%');
     const results = await new AxeBuilder({ page }).analyze();
-    assert.deepEqual(results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [], scheme);
+    assert.deepEqual(results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [],
+                     `${scheme} ${viewport.width}`);
     await b.close();
   }
 });

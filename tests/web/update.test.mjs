@@ -50,7 +50,8 @@ async function site(name) {
   const profile = join(root, 'profile');
   mkdirSync(folder, { recursive: true });
   mkdirSync(profile);
-  const served = await servePage(folder);
+  let slowPage = 0;
+  const served = await servePage(folder, 0, { hold: (path) => (path === '/' || path === '/quenvar.html' ? slowPage : 0) });
   let browser = null;
   const errors = [];
   return {
@@ -73,6 +74,7 @@ async function site(name) {
       return page;
     },
     get context() { return browser.context; },
+    set slowPage(ms) { slowPage = ms; },
     errors,
     async close() {
       if (browser) await browser.close();
@@ -130,6 +132,7 @@ test('a new version arrives on the first visit after it is deployed, and offered
     assert.equal(first.version, 'Quenvar 1.0.1');
     assert.ok(computes(first));
     assert.deepEqual(await worker(page), { build: buildOf(next), waiting: false, caches: 1 });
+    assert.equal((await seen(page)).prompt, false, 'no prompt: the page is the new build already');
 
     // A page left open while another build is deployed is told once the worker has kept that
     // build, and reloads into it.
@@ -140,6 +143,30 @@ test('a new version arrives on the first visit after it is deployed, and offered
     await Promise.all([page.waitForEvent('load'), prompt.click()]);
     assert.deepEqual(await seen(page), { state: 'ready', version: 'Quenvar 1.0.0', figure: '173.53', prompt: false });
     assert.deepEqual(await worker(page), { build: buildOf(built), waiting: false, caches: 1 });
+  } finally {
+    await s.close();
+  }
+  assert.deepEqual(s.errors, []);
+});
+
+test('on a network too slow for the page, the kept copy at once, then the prompt on that same load', async () => {
+  const s = await site('slow');
+  try {
+    s.deploy(built);
+    let page = await s.open();
+    await worker(page);
+    s.deploy(next);
+    s.slowPage = 5000;  // past the worker's 3 s for the page; its install waits it out
+    page = await s.open();
+    const first = await seen(page);
+    assert.ok(computes(first));
+    assert.deepEqual([first.version, first.prompt], ['Quenvar 1.0.0', false]);
+    const prompt = page.getByRole('button', { name: /新版本可用，重新载入|New version, reload/ });
+    await prompt.waitFor({ timeout: 30_000 });
+    await Promise.all([page.waitForEvent('load'), prompt.click()]);
+    const after = await seen(page);
+    assert.ok(computes(after));
+    assert.deepEqual([after.version, after.prompt], ['Quenvar 1.0.1', false]);
   } finally {
     await s.close();
   }
@@ -161,7 +188,7 @@ test('a page cut in half is deployed: every reload computes with the kept page',
         else await page.reload();
         const shown = await seen(page);
         assert.ok(computes(shown), `reload ${i}: ${JSON.stringify(shown)}`);
-        assert.equal(shown.version, 'Quenvar 1.0.0');
+        assert.deepEqual([shown.version, shown.prompt], ['Quenvar 1.0.0', false]);
         assert.deepEqual(await worker(page), { build: buildOf(built), waiting: false, caches: 1 });
       }
       // The whole page, once there, is taken.
@@ -186,7 +213,7 @@ test('a worker deployed before its page waits for it', async () => {
       page = await s.open();
       const shown = await seen(page);
       assert.ok(computes(shown));
-      assert.equal(shown.version, 'Quenvar 1.0.0');
+      assert.deepEqual([shown.version, shown.prompt], ['Quenvar 1.0.0', false]);
       assert.deepEqual(await worker(page), { build: buildOf(built), waiting: false, caches: 1 });
     }
     s.deploy(next, ['quenvar.html']);

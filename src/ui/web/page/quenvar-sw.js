@@ -11,7 +11,7 @@
 //   short, or a page with no worker of its own yet). The other files come from what is kept.
 // - A worker that has kept its files takes over at once and only then removes the caches of
 //   the builds before it; it tells the open pages its build, and a page of another build offers
-//   to reload (script/web-app.js).
+//   to reload (script/web-app.js). Asked, it tells its build too.
 'use strict';
 const VERSION = '@VERSION@';
 const BUILD = '@BUILD@';
@@ -56,7 +56,7 @@ self.addEventListener('activate', (event) => {
     await Promise.all(names.filter((n) => n.startsWith('quenvar-') && n !== KEPT).map((n) => caches.delete(n)));
     await self.clients.claim();
     for (const client of await self.clients.matchAll({ type: 'window' }))
-      client.postMessage({ quenvar: 'build', build: BUILD });
+      client.postMessage({ quenvar: 'took over', build: BUILD });
   })());
 });
 

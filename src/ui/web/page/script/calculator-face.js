@@ -70,6 +70,12 @@ function clearAlert() {
   alertBox = null;
 }
 
+// Any failure but a lack of room stops the face.
+export function faceFailed(error) {
+  faceBroken = true;
+  showAlert(error);
+}
+
 // Reads the field `changed`, or all of them, and any that the module had no room for before;
 // returns the last lack of room, if any.
 function readFields(changed) {
@@ -106,11 +112,6 @@ export function compute(changed = -1) {
   }
   clearAlert();
   render();
-}
-
-export function faceFailed(error) {
-  faceBroken = true;
-  showAlert(error);
 }
 
 function ignoredHint(i, r) {

@@ -136,25 +136,6 @@ function dynamicCodes(reader) {
   return { literals: huffman(lengths.subarray(0, nlit)), distances: huffman(lengths.subarray(nlit)) };
 }
 
-// The deflate blocks into out; returns the number of bytes written.
-function inflate(reader, out) {
-  let o = 0;
-  let last = 0;
-  do {
-    last = reader.bits(1);
-    const type = reader.bits(2);
-    if (type === 0) {
-      const bytes = reader.stored();
-      out.set(bytes, o);
-      o += bytes.length;
-      continue;
-    }
-    if (type !== 1 && type !== 2) throw new Error('bad gzip block');
-    o = inflateBlock(reader, type === 1 ? fixedCodes() : dynamicCodes(reader), out, o);
-  } while (!last);
-  return o;
-}
-
 // One compressed block, literals and back references, into out from o; returns the new end.
 function inflateBlock(reader, { literals, distances }, out, o) {
   for (;;) {
@@ -172,6 +153,25 @@ function inflateBlock(reader, { literals, distances }, out, o) {
       for (let k = 0; k < length; ++k, ++o) out[o] = out[o - distance];
     }
   }
+}
+
+// The deflate blocks into out; returns the number of bytes written.
+function inflate(reader, out) {
+  let o = 0;
+  let last = 0;
+  do {
+    last = reader.bits(1);
+    const type = reader.bits(2);
+    if (type === 0) {
+      const bytes = reader.stored();
+      out.set(bytes, o);
+      o += bytes.length;
+      continue;
+    }
+    if (type !== 1 && type !== 2) throw new Error('bad gzip block');
+    o = inflateBlock(reader, type === 1 ? fixedCodes() : dynamicCodes(reader), out, o);
+  } while (!last);
+  return o;
 }
 
 export function gunzip(data) {

@@ -12,16 +12,16 @@ export function recordsOfModule(exports) {
 // A function (memory, ptr, name) that reads the record `name` at `ptr` in `memory` (a
 // WebAssembly.Memory) as an object of its fields.
 export function recordReader(records) {
-  const valueAt = (view, at, type) => {
-    if (type === 'int32') return view.getInt32(at, true);
-    if (type === 'uint32') return view.getUint32(at, true);
-    return fieldsAt(view, at, records[type]);
-  };
   const fieldsAt = (view, at, layout) => {
+    const valueAt = (where, type) => {
+      if (type === 'int32') return view.getInt32(where, true);
+      if (type === 'uint32') return view.getUint32(where, true);
+      return fieldsAt(view, where, records[type]);
+    };
     const out = {};
     for (const { name, offset, type, count, size } of layout.fields) {
-      if (count === undefined) out[name] = valueAt(view, at + offset, type);
-      else out[name] = Array.from({ length: count }, (_, k) => valueAt(view, at + offset + k * size, type));
+      if (count === undefined) out[name] = valueAt(at + offset, type);
+      else out[name] = Array.from({ length: count }, (_, k) => valueAt(at + offset + k * size, type));
     }
     return out;
   };

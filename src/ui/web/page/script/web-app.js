@@ -1,20 +1,24 @@
 // The page as a web app: the service worker (quenvar-sw.js) registered, and a prompt to reload
-// when the worker keeps another build than this page's. The worker tells its build when the
-// page asks and when it takes over; the page's own is in its footer (written by
-// build-page.mjs). A browser checks for a new worker on each visit, asked at once here.
+// when a worker of another build takes over while this page is open (it tells its build to
+// the open pages when it does; the page's own is in its footer, written by build-page.mjs). A
+// worker that was there before the page loaded gave the page its own build or a newer one from
+// the network, so only a worker that takes over later can bring a newer one. A browser checks
+// for a new worker on each visit, asked at once here.
 const version = document.getElementById('version');
 const prompt = document.getElementById('update');
 const reload = document.getElementById('reload');
 
-export function registerWorker() {
-  const workers = navigator.serviceWorker;
-  workers.addEventListener('message', (event) => {
+// Listened to from the start: what a worker sends before then waits until the page has loaded.
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.addEventListener('message', (event) => {
     const data = event.data;
-    if (data && data.quenvar === 'build' && data.build !== version.dataset.build) prompt.hidden = false;
+    if (data && data.quenvar === 'took over' && data.build !== version.dataset.build) prompt.hidden = false;
   });
+}
+
+export function registerWorker() {
   reload.addEventListener('click', () => location.reload());
-  workers.register('quenvar-sw.js').then((registration) => {
-    if (workers.controller) workers.controller.postMessage({ quenvar: 'build' });
-    registration.update().catch(() => {});
-  }).catch(() => {});
+  navigator.serviceWorker.register('quenvar-sw.js')
+    .then((registration) => registration.update().catch(() => {}))
+    .catch(() => {});
 }

@@ -153,6 +153,108 @@ function element(c) {
   return label(c, text);
 }
 
+// ---- Events ---------------------------------------------------------------------------------
+
+// The left button down over a control: the module's left-button-pressed event, with the point
+// in the control's client coordinates. The second press of a double-click is a double-click,
+// not a press. Labels take no focus from any button, like the window's.
+function onPress(event, index) {
+  if (kinds[index] === KIND_LABEL) event.preventDefault();
+  if (event.button !== 0 || (event.detail > 0 && event.detail % 2 === 0)) return;
+  const x = Math.floor(event.offsetX / scale);
+  const y = Math.floor(event.offsetY / scale);
+  const keys = (event.ctrlKey ? 1 : 0) + (event.shiftKey ? 2 : 0) + (event.altKey ? 4 : 0);
+  const passes = call(() => wasm.exports.quenvar_left_button_down(index, x, y, keys));
+  if (passes === 0) event.preventDefault();
+}
+
+function focusControl(index) {
+  const el = controls[index];
+  el.focus({ preventScroll: true });
+  // A box reached by the keyboard has its whole content selected.
+  if (kinds[index] === KIND_EDIT_BOX) el.select();
+}
+
+// The window's tab stops in its tab order, first to last.
+function tabStops() {
+  const stops = [];
+  let stop = call(() => wasm.exports.quenvar_next_tab_stop(-1, 1));
+  while (stop !== undefined && stop >= 0 && !stops.includes(stop)) {
+    stops.push(stop);
+    stop = call(() => wasm.exports.quenvar_next_tab_stop(stop, 1));
+  }
+  return stops;
+}
+
+// In the browser's own order the window is one stop: the box that has the focus last (the
+// window's tab order is the module's, inside). So the browser's Tab from the window's edge
+// goes past it, to what stands before or after the window on the page.
+let entry = null;
+function makeEntry(el) {
+  if (entry === el) return;
+  if (entry) entry.tabIndex = -1;
+  entry = el;
+  el.tabIndex = 0;
+}
+
+// The window's own keys: Tab and Shift+Tab go through the window's tab order, and leave it
+// from its last stop and its first; F6 (Shift+F6 too) leaves it at once, for the face switch
+// (the page says so under the window). Esc stays the window's: it closes nothing on the page,
+// and a browser gives it to its own menus first. Enter does nothing of the window's (a focused button does not take
+// it as a click either).
+function onKey(event) {
+  if (ended || event.isComposing) return;
+  const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
+  if (event.key === 'Tab' && plain) {
+    const current = controls.indexOf(document.activeElement);
+    const stops = tabStops();
+    const edge = event.shiftKey ? stops[0] : stops[stops.length - 1];
+    if (current >= 0 && current === edge) return;  // the browser's Tab: out of the window
+    event.preventDefault();
+    const next = call(() => wasm.exports.quenvar_next_tab_stop(current, event.shiftKey ? 0 : 1));
+    if (next !== undefined && next >= 0) focusControl(next);
+  } else if (event.key === 'F6' && plain) {
+    event.preventDefault();
+    document.getElementById('face-switch').focus();
+  } else if (event.key === 'Enter' && event.target instanceof HTMLButtonElement) {
+    event.preventDefault();
+  }
+}
+
+// Tab from before the window comes into it at its first stop, Shift+Tab from after it at its
+// last, whatever box the browser's own order would reach first.
+let tabbing = null;  // the Tab key going down outside the window: 'forward' or 'back'
+function onPageKey(event) {
+  tabbing = event.key === 'Tab' && !client.contains(event.target) ? (event.shiftKey ? 'back' : 'forward') : null;
+}
+// Left for the page, the window's first stop is its stop in the page's order again: the way in
+// by Tab from before it, whichever way the window was left (Tab from its end, Shift+Tab from its
+// start or F6 all lead on to what comes before it, round the page).
+function onLeave(event) {
+  if (ended || client.contains(event.relatedTarget)) return;
+  const first = call(() => wasm.exports.quenvar_next_tab_stop(-1, 1));
+  if (first !== undefined && first >= 0 && controls[first]) makeEntry(controls[first]);
+}
+
+function onEnter(event) {
+  const index = controls.indexOf(event.target);
+  if (index >= 0 && kinds[index] !== KIND_LABEL) makeEntry(event.target);
+  if (tabbing === null || ended || client.contains(event.relatedTarget)) return;
+  const way = tabbing;
+  tabbing = null;
+  const stops = tabStops();
+  const stop = way === 'back' ? stops[stops.length - 1] : stops[0];
+  if (stop !== undefined && controls[stop] !== event.target) focusControl(stop);
+}
+
+// On a narrow screen the calculator fills the width, every place and size scaled alike.
+function layout() {
+  if (clientWidth === 0) return;
+  const width = document.documentElement.clientWidth;
+  scale = width < NARROW ? (width - 2 * (MARGIN + FRAME)) / clientWidth : 1;
+  client.style.setProperty('--k', String(scale));
+}
+
 // ---- What the module asks of the page (imports of "quenvar") --------------------------------
 
 function hostWindow(titlePtr, titleLength, width, height, back) {
@@ -235,99 +337,6 @@ export const host = {
   fatal: hostFatal,
 };
 
-// ---- Events ---------------------------------------------------------------------------------
-
-// The left button down over a control: the module's left-button-pressed event, with the point
-// in the control's client coordinates. The second press of a double-click is a double-click,
-// not a press. Labels take no focus from any button, like the window's.
-function onPress(event, index) {
-  if (kinds[index] === KIND_LABEL) event.preventDefault();
-  if (event.button !== 0 || (event.detail > 0 && event.detail % 2 === 0)) return;
-  const x = Math.floor(event.offsetX / scale);
-  const y = Math.floor(event.offsetY / scale);
-  const keys = (event.ctrlKey ? 1 : 0) + (event.shiftKey ? 2 : 0) + (event.altKey ? 4 : 0);
-  const passes = call(() => wasm.exports.quenvar_left_button_down(index, x, y, keys));
-  if (passes === 0) event.preventDefault();
-}
-
-function focusControl(index) {
-  const el = controls[index];
-  el.focus({ preventScroll: true });
-  // A box reached by the keyboard has its whole content selected.
-  if (kinds[index] === KIND_EDIT_BOX) el.select();
-}
-
-// The window's tab stops in its tab order, first to last.
-function tabStops() {
-  const stops = [];
-  let stop = call(() => wasm.exports.quenvar_next_tab_stop(-1, 1));
-  while (stop !== undefined && stop >= 0 && !stops.includes(stop)) {
-    stops.push(stop);
-    stop = call(() => wasm.exports.quenvar_next_tab_stop(stop, 1));
-  }
-  return stops;
-}
-
-// In the browser's own order the window is one stop: the box that has the focus last (the
-// window's tab order is the module's, inside). So the browser's Tab from the window's edge
-// goes past it, to what stands before or after the window on the page.
-let entry = null;
-function makeEntry(el) {
-  if (entry === el) return;
-  if (entry) entry.tabIndex = -1;
-  entry = el;
-  el.tabIndex = 0;
-}
-
-// The window's own keys: Tab and Shift+Tab go through the window's tab order, and leave it
-// from its last stop and its first; F6 (Shift+F6 too) leaves it at once, for the face switch
-// (the page says so under the window). Esc stays the window's: it closes nothing on the page,
-// and a browser gives it to its own menus first. Enter does nothing of the window's (a focused button does not take
-// it as a click either).
-function onKey(event) {
-  if (ended || event.isComposing) return;
-  const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
-  if (event.key === 'Tab' && plain) {
-    const current = controls.indexOf(document.activeElement);
-    const stops = tabStops();
-    const edge = event.shiftKey ? stops[0] : stops[stops.length - 1];
-    if (current >= 0 && current === edge) return;  // the browser's Tab: out of the window
-    event.preventDefault();
-    const next = call(() => wasm.exports.quenvar_next_tab_stop(current, event.shiftKey ? 0 : 1));
-    if (next !== undefined && next >= 0) focusControl(next);
-  } else if (event.key === 'F6' && plain) {
-    event.preventDefault();
-    document.getElementById('face-switch').focus();
-  } else if (event.key === 'Enter' && event.target instanceof HTMLButtonElement) {
-    event.preventDefault();
-  }
-}
-
-// Tab from before the window comes into it at its first stop, Shift+Tab from after it at its
-// last, whatever box the browser's own order would reach first.
-let tabbing = null;  // the Tab key going down outside the window: 'forward' or 'back'
-function onPageKey(event) {
-  tabbing = event.key === 'Tab' && !client.contains(event.target) ? (event.shiftKey ? 'back' : 'forward') : null;
-}
-function onEnter(event) {
-  const index = controls.indexOf(event.target);
-  if (index >= 0 && kinds[index] !== KIND_LABEL) makeEntry(event.target);
-  if (tabbing === null || ended || client.contains(event.relatedTarget)) return;
-  const way = tabbing;
-  tabbing = null;
-  const stops = tabStops();
-  const stop = way === 'back' ? stops[stops.length - 1] : stops[0];
-  if (stop !== undefined && controls[stop] !== event.target) focusControl(stop);
-}
-
-// On a narrow screen the calculator fills the width, every place and size scaled alike.
-function layout() {
-  if (clientWidth === 0) return;
-  const width = document.documentElement.clientWidth;
-  scale = width < NARROW ? (width - 2 * (MARGIN + FRAME)) / clientWidth : 1;
-  client.style.setProperty('--k', String(scale));
-}
-
 // Starts the window's program, once: the window face shown for the first time.
 export function startWindow() {
   if (windowStarted) return;
@@ -340,6 +349,7 @@ export function listenToWindow() {
   document.addEventListener('keydown', onPageKey, true);
   document.addEventListener('keyup', () => { tabbing = null; }, true);
   client.addEventListener('focusin', onEnter);
+  client.addEventListener('focusout', onLeave);
   // A press on the window's background moves no focus.
   client.addEventListener('mousedown', (event) => {
     if (event.target === client) event.preventDefault();
