@@ -65,7 +65,8 @@ const stats = (values) => {
 };
 
 async function measure(engine, url) {
-  const browser = await launchBrowser(engine, { viewport: { width: 800, height: 600 }, locale: 'zh-CN' });
+  // Requests watched, not held: each would wait for a trip to this script.
+  const browser = await launchBrowser(engine, { viewport: { width: 800, height: 600 }, locale: 'zh-CN', intercept: false });
   const out = {};
   try {
     for (const [face, fragment] of [['calculator', ''], ['window', '#classic']]) {

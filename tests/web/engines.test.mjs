@@ -390,6 +390,11 @@ test('every control reached by Tab shows a focus ring of 2 pixels or more; links
     await page.click(q('amount'));
     const start = await ringNow();
     rings.set(start.id, start);
+    if (key === 'Shift+Tab') {
+      // The amount's ring as each engine draws it.
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await page.screenshot({ path: join(settings.out, 'focus-amount-desktop-light.png') });
+    }
     const seen = new Set([start.id]);
     for (let i = 0; i < 120; ++i) {
       if (key === 'Shift+Tab' && [...seen].pop() === 'a#face-switch') break;
@@ -409,10 +414,6 @@ test('every control reached by Tab shows a focus ring of 2 pixels or more; links
               'input#rate', 'button#copy-link']
     .every((id) => ids.includes(id)) && ids.some((id) => id.startsWith('summary')), `${ids}`);
   for (const r of rings.values()) assert.ok(r.style !== 'none' && r.width >= 2, `${r.id} ${r.style} ${r.width}`);
-  // The amount's ring as each engine draws it.
-  for (let i = 0; i < 60 && await page.focused() !== 'amount'; ++i) await page.press('Shift+Tab');
-  assert.equal(await page.focused(), 'amount');
-  await page.screenshot({ path: join(settings.out, 'focus-amount-desktop-light.png') });
   const links = await page.evaluate(() => [...document.querySelectorAll('a')].filter((a) => a.getClientRects().length)
     .map((a) => getComputedStyle(a).textDecorationLine));
   assert.ok(links.length === 4 && links.every((d) => d.includes('underline')), `${links}`);

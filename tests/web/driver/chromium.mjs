@@ -53,12 +53,16 @@ export async function launch(settings) {
     hasTouch: settings.touch, locale: settings.locale, colorScheme: settings.colorScheme,
   });
   const { context } = browser;
-  await context.route('**/*', (route) => {
-    const address = route.request().url();
-    if (settings.allow(address)) return route.continue();
-    refused.push(address);
-    return route.abort();
-  });
+  if (settings.intercept) {
+    await context.route('**/*', (route) => {
+      const address = route.request().url();
+      if (settings.allow(address)) return route.continue();
+      refused.push(address);
+      return route.abort();
+    });
+  } else {
+    context.on('request', (request) => { if (!settings.allow(request.url())) refused.push(request.url()); });
+  }
   await context.addInitScript(() => {
     document.addEventListener('securitypolicyviolation',
       (e) => console.error(`refused by the page's policy: ${e.violatedDirective} ${e.blockedURI}`));

@@ -114,15 +114,19 @@ export async function launch(settings) {
         document.addEventListener('securitypolicyviolation',
           (e) => console.error(`refused by the page's policy: ${e.violatedDirective} ${e.blockedURI}`));
       });
-      await page.setRequestInterception(true);
-      page.on('request', (request) => {
-        if (request.isInterceptResolutionHandled()) return;
-        if (settings.allow(request.url()) || request.url().startsWith('data:')) request.continue();
-        else {
-          refused.push(request.url());
-          request.abort();
-        }
-      });
+      if (settings.intercept) {
+        await page.setRequestInterception(true);
+        page.on('request', (request) => {
+          if (request.isInterceptResolutionHandled()) return;
+          if (settings.allow(request.url())) request.continue();
+          else {
+            refused.push(request.url());
+            request.abort();
+          }
+        });
+      } else {
+        page.on('request', (request) => { if (!settings.allow(request.url())) refused.push(request.url()); });
+      }
       me.pages.add(page);
       page.once('close', () => me.pages.delete(page));
       if (me.offline) await page.setOfflineMode(true);

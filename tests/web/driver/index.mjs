@@ -30,7 +30,8 @@ const LACKING = {
     block: 'WebKitWebDriver speaks classic WebDriver only, which has no way to intercept or refuse a request ' +
            '(the tests read the page\'s resource timing instead)',
     offline: 'WebKitWebDriver has no way to cut the network (the web-app test stops its server instead)',
-    touch: 'WebKitWebDriver on WebKitGTK has no touch screen: pointer actions of type touch are refused',
+    touch: 'WebKitGTK under WebKitWebDriver has no touch screen: navigator.maxTouchPoints stays 0 and ' +
+           '(pointer: coarse) does not match, whatever pointer type an action names',
     scale: 'WebKitWebDriver cannot set a device scale factor (MiniBrowser draws at 1 CSS pixel a pixel)',
     init: 'WebKitWebDriver has no way to run a script before the page\'s own',
     clipboard: 'WebKitGTK under automation gives the page no clipboard permission to grant',
@@ -69,16 +70,18 @@ export function splitKey(combination) {
 // Opens a browser of `engine`. Options: viewport { width, height } (800 x 600 unless given),
 // scale (device pixels a CSS pixel), touch (a touch screen), locale ('zh-CN', 'en-US'),
 // colorScheme ('light', 'dark'), allow (url => true for a request the browser may make besides
-// data: addresses; by default file: addresses only). Each browser has its own new profile folder, kept
+// data: addresses; by default file: addresses only), intercept (true unless false: every
+// request held until `allow` has answered; false only watches them, for timings that a trip to
+// this process per request would spoil). Each browser has its own new profile folder, kept
 // for its life (a service worker and localStorage persist across its pages and reloads) and
 // removed at close().
 //
-// The browser's `refused` lists the requests that `allow` refused (WebKit: those the pages'
-// resource timing shows, as it cannot refuse them), and `problems` the page errors, console
+// The browser's `refused` lists the requests that `allow` refused (WebKit, or without
+// intercept: those seen, as they cannot be refused), and `problems` the page errors, console
 // errors and policy refusals seen on its pages.
 export async function launchBrowser(engine, options = {}) {
   const settings = { viewport: { width: 800, height: 600 }, scale: 1, touch: false, locale: 'zh-CN',
-                     colorScheme: 'light', allow: (u) => u.startsWith('file:'), ...options };
+                     colorScheme: 'light', allow: (u) => u.startsWith('file:'), intercept: true, ...options };
   const allow = settings.allow;
   settings.allow = (u) => /^(data|about):/.test(u) || allow(u);
   const { launch } = await import(`./${engine}.mjs`);

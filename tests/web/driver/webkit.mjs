@@ -132,7 +132,7 @@ class WebKitPage extends PageBase {
       .press().release().perform();
   }
 
-  async tap() { throw new Error('webkit: WebKitWebDriver has no touch screen'); }
+  async tap() { throw new Error('webkit: the page has no touch screen under WebKitWebDriver'); }
 
   // The visible part of the page; with fullPage, the window is made as tall as the page first.
   async screenshot({ path, fullPage = false } = {}) {
