@@ -77,8 +77,7 @@ void to_number_row(const char* name, const std::vector<std::string>& texts, int 
       });
 }
 
-void div_row(const char* name, const std::vector<quenvar_bench::ExtendedPair>& pairs,
-             int rounds) {
+void div_row(const char* name, const std::vector<quenvar_bench::ExtendedPair>& pairs, int rounds) {
   auto ours = [](const quenvar_bench::ExtendedPair& p) {
     sink_bits = calc::div(p.a, p.b).significand;
   };

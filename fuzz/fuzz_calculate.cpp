@@ -18,9 +18,9 @@
 #include "calc/calculator_fields.h"
 #include "calc/round_to_digits.h"
 #include "form/calculator_form.h"
+#include "numtext/detail/digits.h"
 #include "ui/headless/headless.h"
 #include "ui/layer.h"
-#include "numtext/detail/digits.h"
 #include "x87_reference.h"
 
 namespace {

@@ -210,15 +210,13 @@ std::optional<std::string> to_text(const cli::Options& options, std::string_view
 std::optional<std::string> reference(const cli::Options& options, std::string_view line) {
   switch (options.mode) {
     case cli::Mode::calculate:
-    case cli::Mode::exact:
-      return calculate(options, line);
+    case cli::Mode::exact: return calculate(options, line);
     case cli::Mode::to_number: {
       const std::optional<std::string> text = text_bytes(options, line);
       if (!text) return std::nullopt;
       return bits_text(numtext::to_number(text->c_str()));
     }
-    case cli::Mode::to_text:
-      return to_text(options, line);
+    case cli::Mode::to_text: return to_text(options, line);
     case cli::Mode::round: {
       const std::optional<std::uint64_t> bits = cli::parse_bits(line);
       if (!bits) return std::nullopt;
@@ -233,8 +231,8 @@ cli::Options options_from(std::string_view command_line, std::uint8_t pick) {
   std::vector<std::string> words;
   for (std::size_t from = 0; words.size() < 8;) {
     const std::size_t space = command_line.find(' ', from);
-    words.emplace_back(command_line.substr(from, space == std::string_view::npos ? space
-                                                                                 : space - from));
+    words.emplace_back(
+        command_line.substr(from, space == std::string_view::npos ? space : space - from));
     if (space == std::string_view::npos) break;
     from = space + 1;
   }

@@ -28,9 +28,9 @@ inline LRESULT CALLBACK quit_on_destroy(HWND hwnd, UINT message, WPARAM wparam, 
   }
 }
 
-inline bool register_class(
-    HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
-    HBRUSH background = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1))) noexcept {
+inline bool register_class(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
+                           HBRUSH background = reinterpret_cast<HBRUSH>(
+                               static_cast<INT_PTR>(COLOR_BTNFACE + 1))) noexcept {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
@@ -54,14 +54,14 @@ inline HWND create_frame(HINSTANCE instance, const wchar_t* class_name) noexcept
 // The yardstick's two controls, at the places of Quenvar.exe's first edit box and its button, with
 // the DEFAULT_GUI_FONT: the first controls of common controls 6, which load their theme.
 inline bool create_edit_and_button(HWND parent, HINSTANCE instance) noexcept {
-  const HWND edit = CreateWindowExW(
-      WS_EX_CLIENTEDGE, L"EDIT", L"10000",
-      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_AUTOHSCROLL, 88, 16, 104, 24,
-      parent, nullptr, instance, nullptr);
+  const HWND edit =
+      CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"10000",
+                      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_AUTOHSCROLL, 88, 16,
+                      104, 24, parent, nullptr, instance, nullptr);
   const HWND button =
       CreateWindowExW(0, L"BUTTON", L"Calculate",
-                      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_PUSHBUTTON, 16,
-                      176, 184, 24, parent, nullptr, instance, nullptr);
+                      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_PUSHBUTTON, 16, 176,
+                      184, 24, parent, nullptr, instance, nullptr);
   if (edit == nullptr || button == nullptr) return false;
   // Borrowed: stock objects are never deleted.
   const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));

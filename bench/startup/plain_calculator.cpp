@@ -148,8 +148,9 @@ void enter_program_folder() noexcept {
 
 void restrict_dll_search() noexcept {
   using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
-  const auto set_default = reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void (*)()>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+  const auto set_default =
+      reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void (*)()>(
+          GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
   if (set_default == nullptr || !set_default(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryW(L"");
 }
 
@@ -160,11 +161,11 @@ struct Child {
   int left, top, width, height;
 };
 constexpr Child children[] = {
-    {Child::label, L"更多软件", 152, 208, 56, 16},  {Child::label, L"预估收益", 8, 136, 64, 24},
-    {Child::label, L"年化利率", 8, 96, 56, 24},     {Child::label, L"投资天数", 8, 56, 56, 24},
-    {Child::label, L"投资金额", 8, 16, 48, 24},     {Child::edit, L"", 88, 136, 104, 24},
-    {Child::button, L"计算", 16, 176, 184, 24},     {Child::edit, L"", 216, 304, 248, 112},
-    {Child::edit, L"8", 88, 96, 104, 24},           {Child::edit, L"7", 88, 56, 104, 24},
+    {Child::label, L"更多软件", 152, 208, 56, 16}, {Child::label, L"预估收益", 8, 136, 64, 24},
+    {Child::label, L"年化利率", 8, 96, 56, 24},    {Child::label, L"投资天数", 8, 56, 56, 24},
+    {Child::label, L"投资金额", 8, 16, 48, 24},    {Child::edit, L"", 88, 136, 104, 24},
+    {Child::button, L"计算", 16, 176, 184, 24},    {Child::edit, L"", 216, 304, 248, 112},
+    {Child::edit, L"8", 88, 96, 104, 24},          {Child::edit, L"7", 88, 56, 104, 24},
     {Child::edit, L"10000", 88, 16, 104, 24},
 };
 constexpr int child_count = static_cast<int>(std::size(children));

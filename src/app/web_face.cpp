@@ -78,7 +78,7 @@ __attribute__((export_name("quenvar_face_units"))) char16_t* quenvar_face_units(
 }
 
 __attribute__((export_name("quenvar_face_read"))) void quenvar_face_read(std::int32_t field,
-                                                                          std::uint32_t count) {
+                                                                         std::uint32_t count) {
   app::Face& f = app::face();
   if (field < 0 || field >= app::field_count || count > f.room) return;
   const char16_t* units = f.units;
@@ -103,8 +103,9 @@ __attribute__((export_name("quenvar_face_read"))) void quenvar_face_read(std::in
     std::uint64_t bytes = 0;
     while (bytes < reading.number_end) {
       const std::uint64_t left = reading.number_end - bytes;
-      const std::size_t n = ui::web::gbk_piece(
-          units, count, unit, piece, left < sizeof piece ? static_cast<std::size_t>(left) : sizeof piece);
+      const std::size_t n =
+          ui::web::gbk_piece(units, count, unit, piece,
+                             left < sizeof piece ? static_cast<std::size_t>(left) : sizeof piece);
       if (n == 0) break;
       bytes += n;
     }

@@ -42,20 +42,20 @@ struct FaceField {
 };
 
 struct FaceRecord {
-  FaceField fields[3];  // amount, days, rate
-  std::int32_t shown;   // calc::Figures::Shown: 0 a number, 1 an infinity, 2 not a number
-  FaceText result;      // the window's return (编辑框5)
-  FaceText rate_fraction;  // the rate fraction (编辑框4)
+  FaceField fields[3];        // amount, days, rate
+  std::int32_t shown;         // calc::Figures::Shown: 0 a number, 1 an infinity, 2 not a number
+  FaceText result;            // the window's return (编辑框5)
+  FaceText rate_fraction;     // the rate fraction (编辑框4)
   std::int32_t exact_status;  // calc::ExactReturn::Status: 0 ok
   std::int32_t exact_field;   // calc::ExactField: the text at fault
   FaceText exact;
-  std::int32_t same;  // 1 when the window's return has the exact return's value
+  std::int32_t same;          // 1 when the window's return has the exact return's value
   std::int32_t total_status;  // calc::Cents::Status: 0 ok
   FaceText total;
   std::int32_t difference_status;
   FaceText difference;  // exact less the window's
   std::int32_t rate_changed;
-  FaceText rate_used;  // the rate in percent the window computes with
+  FaceText rate_used;                // the rate in percent the window computes with
   FaceText terms[calc::term_count];  // the window's return for calc::term_days: 7 ... 365 days
   // The figures as money, two decimals and "," every three digits ("80,000.00"), each empty
   // where it does not apply. money_shown: 0 the window's return is written as money; 1 it is a
@@ -64,7 +64,8 @@ struct FaceRecord {
   // total_money are empty; 3 a field is not read (person 2 or 3): every money text is empty.
   std::int32_t money_shown;
   FaceText result_money, total_money, exact_money, exact_total_money;
-  FaceText term_money[calc::term_count], term_total_money[calc::term_count];  // per term: the return and the amount plus it
+  // Per term: the window's return and the amount plus it.
+  FaceText term_money[calc::term_count], term_total_money[calc::term_count];
 };
 
 }  // namespace app

@@ -141,7 +141,8 @@ Decimal written(const ExactDecimal& d, std::int64_t shift) noexcept {
   const std::string_view digits = d.significand();
   const auto count = static_cast<std::int64_t>(digits.size());
   const std::int64_t point = count + d.exponent + shift;  // digits before the point
-  const std::int64_t plain_digits = point <= 0 ? 1 - point + count : (point > count ? point : count);
+  const std::int64_t plain_digits =
+      point <= 0 ? 1 - point + count : (point > count ? point : count);
   if (plain_digits <= 24) {
     if (point <= 0) {
       *p++ = '0';
@@ -149,7 +150,8 @@ Decimal written(const ExactDecimal& d, std::int64_t shift) noexcept {
       for (std::int64_t i = 0; i < -point; ++i) *p++ = '0';
       for (const char c : digits) *p++ = c;
     } else {
-      for (std::int64_t i = 0; i < point; ++i) *p++ = i < count ? digits[static_cast<std::size_t>(i)] : '0';
+      for (std::int64_t i = 0; i < point; ++i)
+        *p++ = i < count ? digits[static_cast<std::size_t>(i)] : '0';
       if (point < count) {
         *p++ = '.';
         for (std::int64_t i = point; i < count; ++i) *p++ = digits[static_cast<std::size_t>(i)];

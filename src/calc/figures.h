@@ -81,9 +81,9 @@ class Input {
 struct Cents {
   enum class Status : std::uint8_t {
     ok,
-    no_return,     // the window's return is no number ("1.#INF", "-1.#IND")
-    no_exact,      // a text's exact value is not known (more than 100 significant digits)
-    too_large,     // beyond the room of the sum (not reached by the figures' inputs)
+    no_return,  // the window's return is no number ("1.#INF", "-1.#IND")
+    no_exact,   // a text's exact value is not known (more than 100 significant digits)
+    too_large,  // beyond the room of the sum (not reached by the figures' inputs)
   };
   static constexpr std::size_t max_length = 400;
   Status status = Status::ok;

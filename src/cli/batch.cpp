@@ -25,15 +25,13 @@ namespace {
 
 std::string_view conversion_message(Conversion result, bool to_gbk) noexcept {
   switch (result) {
-    case Conversion::ok:
-      break;
+    case Conversion::ok: break;
     case Conversion::invalid_input:
       return to_gbk ? "the text is not valid UTF-8" : "the result is not valid GBK";
     case Conversion::unmappable:
       return to_gbk ? "the text holds a character that GBK cannot represent"
                     : "the result holds a character that UTF-8 cannot represent";
-    case Conversion::no_converter:
-      return "the system has no converter between UTF-8 and GBK";
+    case Conversion::no_converter: return "the system has no converter between UTF-8 and GBK";
   }
   return "";
 }
@@ -294,31 +292,21 @@ class Batch::Work {
       case Mode::exact:
         for (TextField& field : fields_) field.begin();
         break;
-      case Mode::to_number:
-        fields_[0].begin();
-        break;
+      case Mode::to_number: fields_[0].begin(); break;
       case Mode::to_text:
         line_.begin(options_.kind != Kind::f32 && options_.kind != Kind::f64);
         break;
-      case Mode::round:
-        line_.begin(false);
-        break;
+      case Mode::round: line_.begin(false); break;
     }
   }
 
   void feed(std::string_view piece) {
     switch (options_.mode) {
       case Mode::calculate:
-      case Mode::exact:
-        feed_fields(piece);
-        break;
-      case Mode::to_number:
-        fields_[0].feed(piece);
-        break;
+      case Mode::exact: feed_fields(piece); break;
+      case Mode::to_number: fields_[0].feed(piece); break;
       case Mode::to_text:
-      case Mode::round:
-        line_.feed(piece);
-        break;
+      case Mode::round: line_.feed(piece); break;
     }
   }
 
@@ -485,15 +473,16 @@ class Batch::Work {
     const std::string_view name = names[static_cast<int>(exact.field)];
     text_.clear();
     switch (exact.status) {
-      case calc::ExactReturn::Status::ok:
-        break;
+      case calc::ExactReturn::Status::ok: break;
       case calc::ExactReturn::Status::too_many_digits:
-        text_.append(name).append(" has more than ")
+        text_.append(name)
+            .append(" has more than ")
             .append(std::to_string(numtext::exact_digits_max))
             .append(" significant digits, more than --exact reads");
         break;
       case calc::ExactReturn::Status::exponent_out_of_range:
-        text_.append("the exponent of ").append(name)
+        text_.append("the exponent of ")
+            .append(name)
             .append(" is beyond 10^15 in magnitude, more than --exact reads");
         break;
       case calc::ExactReturn::Status::too_large:

@@ -73,7 +73,7 @@ std::string_view LineReader::piece() {
     if (held_cr_) {
       held_cr_ = false;
       if (*start != '\n') return {cr, 1};  // it stays in the line
-      ++begin_;                              // CR LF: the line end
+      ++begin_;                            // CR LF: the line end
       in_line_ = false;
       break;
     }

@@ -106,8 +106,8 @@ class LineReader {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   std::uint64_t line_number_ = 0;
-  bool in_line_ = false;     // a line is started and its end not yet reached
-  bool held_cr_ = false;     // a CR from the end of the last fill, not yet given out
+  bool in_line_ = false;  // a line is started and its end not yet reached
+  bool held_cr_ = false;  // a CR from the end of the last fill, not yet given out
   bool at_end_ = false;
   bool failed_ = false;
   int error_number_ = 0;

@@ -40,8 +40,8 @@ enum class Kind { u8, i16, i32, i64, f32, f64 };
 
 struct Options {
   Mode mode = Mode::calculate;
-  std::int32_t digits = 0;  // for Mode::round
-  Kind kind = Kind::f64;    // for Mode::to_text
+  std::int32_t digits = 0;       // for Mode::round
+  Kind kind = Kind::f64;         // for Mode::to_text
   std::uint64_t first_line = 1;  // the number of the first input line in messages
   bool csv = false;              // CSV records with a header in place of tab-separated lines
   std::uint64_t part = 1;        // with csv: parts after the first write no header

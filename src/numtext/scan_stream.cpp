@@ -77,8 +77,7 @@ void step(Reader& r, FoldedChar c, Digits& digits) noexcept {
       }
       r.place = Place::done;
       return;
-    case Place::done:
-      return;
+    case Place::done: return;
   }
   // In the mantissa, at a character that is no digit or point: an exponent may follow.
   r.place = r.any_digit && is_exponent_letter(b) ? Place::exponent_letter : Place::done;
@@ -215,13 +214,13 @@ ScanResult ScanStream::result() const noexcept {
     // N, with the 25th digit's rounding and the trailing zeros, from the collected digits alone
     // (read as a whole number: X = the digits not kept in N); then the point and the exponent.
     r = scan_number(std::string_view(digits_.collected, digits_.count));
-    const std::uint64_t before = digits_.before_point < kCountCap ? digits_.before_point : kCountCap;
+    const std::uint64_t before =
+        digits_.before_point < kCountCap ? digits_.before_point : kCountCap;
     const std::uint64_t zeros =
         digits_.leading_zeros < kCountCap ? digits_.leading_zeros : kCountCap;
-    const std::int64_t exponent = reader_.exponent_digit
-                                      ? (reader_.exponent_negative ? -digits_.exponent
-                                                                   : digits_.exponent)
-                                      : 0;
+    const std::int64_t exponent =
+        reader_.exponent_digit ? (reader_.exponent_negative ? -digits_.exponent : digits_.exponent)
+                               : 0;
     r.x += static_cast<std::int64_t>(before) - static_cast<std::int64_t>(zeros) -
            static_cast<std::int64_t>(digits_.count) + exponent;
   }

@@ -11,9 +11,9 @@
 //
 //   numtext::ScanStream s;
 //   s.feed("  -0.000");  s.feed("125\xA3");  s.feed("\xB0" "e1");   // "\xA3\xB0" is a full-width 0
-//   s.result()       == numtext::scan_number("  -0.000125\xA3\xB0" "e1")   // {true, true, 0, 125, -5}
-//   s.short_text()   "-125e-5"
-//   numtext::to_number(s.short_text().view()) == numtext::to_number("  -0.000125\xA3\xB0" "e1")
+//   s.result()       == numtext::scan_number("  -0.000125\xA3\xB0" "e1")   // {true, true, 0, 125,
+//   -5} s.short_text()   "-125e-5" numtext::to_number(s.short_text().view()) ==
+//   numtext::to_number("  -0.000125\xA3\xB0" "e1")
 //
 // As with the whole text, a zero byte ends the text (nothing after it is read) and a lead byte
 // left alone at the end is dropped. result() and short_text() may be asked at any time; they
@@ -49,7 +49,7 @@ enum class Place : std::uint8_t {
   exponent_letter,  // after E, e, D or d: the exponent, if a digit follows
   exponent_sign,    // after the exponent's sign
   exponent_digits,
-  done,             // the number has ended (or the text has)
+  done,  // the number has ended (or the text has)
 };
 
 // The grammar's state, shared by both scans.
@@ -59,9 +59,9 @@ struct Reader {
   bool any_digit = false;  // a mantissa digit was read
   bool negative = false;
   bool exponent_negative = false;
-  bool exponent_digit = false;  // an exponent digit was read: the exponent is part of the number
-  std::uint64_t position = 0;   // bytes read, whole characters only
-  std::uint64_t number_end = 0; // bytes up to the end of the number
+  bool exponent_digit = false;   // an exponent digit was read: the exponent is part of the number
+  std::uint64_t position = 0;    // bytes read, whole characters only
+  std::uint64_t number_end = 0;  // bytes up to the end of the number
 };
 
 }  // namespace scan_stream_detail
@@ -91,11 +91,11 @@ class ScanStream {
   [[nodiscard]] ShortNumberText short_text() const noexcept;
 
   struct Digits {
-    char collected[25] = {};        // the first 25 significant digits, ASCII
-    std::uint32_t count = 0;        // how many of them there are
-    std::uint64_t before_point = 0; // significant digits before the point, collected or not
+    char collected[25] = {};          // the first 25 significant digits, ASCII
+    std::uint32_t count = 0;          // how many of them there are
+    std::uint64_t before_point = 0;   // significant digits before the point, collected or not
     std::uint64_t leading_zeros = 0;  // zeros after the point before the first significant one
-    std::int32_t exponent = 0;      // the written exponent's magnitude, held at 5201
+    std::int32_t exponent = 0;        // the written exponent's magnitude, held at 5201
   };
 
  private:
@@ -111,12 +111,12 @@ class ExactScanStream {
   [[nodiscard]] ExactDecimal result() const noexcept;
 
   struct Digits {
-    ExactDecimal kept;               // the digits stored so far; status too_many_digits once a
-                                     // 101st significant digit has come
-    std::uint64_t after_point = 0;   // mantissa digits after the point
-    std::uint64_t pending_zeros = 0; // zeros after the last non-zero digit
-    std::int64_t exponent = 0;       // the written exponent's magnitude while in range
-    bool out_of_range = false;       // it has gone beyond exact_exponent_max
+    ExactDecimal kept;                // the digits stored so far; status too_many_digits once a
+                                      // 101st significant digit has come
+    std::uint64_t after_point = 0;    // mantissa digits after the point
+    std::uint64_t pending_zeros = 0;  // zeros after the last non-zero digit
+    std::int64_t exponent = 0;        // the written exponent's magnitude while in range
+    bool out_of_range = false;        // it has gone beyond exact_exponent_max
   };
 
  private:

@@ -182,8 +182,8 @@ TEST(ExactReturn, QuickCentsAgreeWithTheBigIntegers) {
   EXPECT_EQ(check("18250", "69", "503", 0), taken);  // 173.535: a tie, up
   const std::string nines19(19, '9'), nines20(20, '9');
   EXPECT_EQ(check(nines19, "9223372036854775807", "1", 0), taken);  // bit counts 64 + 63 + 1
-  EXPECT_FALSE(check(nines19, nines19, "1", 0));  // 64 + 64 + 1: declined, though below 2^128
-  EXPECT_FALSE(check(nines20, "1", "1", 0));      // 20 digits
+  EXPECT_FALSE(check(nines19, nines19, "1", 0));      // 64 + 64 + 1: declined, though below 2^128
+  EXPECT_FALSE(check(nines20, "1", "1", 0));          // 20 digits
   EXPECT_FALSE(check(nines19, nines19, nines19, 0));  // beyond 128 bits
   EXPECT_EQ(check("1", "1", "1", 38), taken);
   EXPECT_FALSE(check("1", "1", "1", 39));  // 10^39 > 2^128

@@ -64,8 +64,8 @@ TEST(Figures, WindowExactTotalAndDifference) {
       {"-0.005", "-1000000", "8", "1.1", "1.1", true, "1.10", "0.00"},      // 1.095
       {"-0.0050001", "-1000000", "8", "1.1", "1.1", true, "1.09", "0.00"},  // 1.0949999
       {"100.5450001", "7", "0", "0", "0", true, "100.55", "0.00"},
-      {"-0.0051", "-1000000", "8", "1.12", "1.12", true, "1.11", "0.00"},  // 1.1149
-      {"0.0009", "-9000000", "8", "-1.78", "-1.78", true, "-1.78", "0.00"},    // -1.7791
+      {"-0.0051", "-1000000", "8", "1.12", "1.12", true, "1.11", "0.00"},    // 1.1149
+      {"0.0009", "-9000000", "8", "-1.78", "-1.78", true, "-1.78", "0.00"},  // -1.7791
       // Beyond the range of a Number, and far inside it.
       {"1e-400", "7", "8", "0", "0", true, "0.00", "0.00"},
       {"1e-9999999999999999", "7", "8", "0", "(error)", false, "0.00", "(no exact)"},
@@ -219,8 +219,8 @@ TEST(Figures, TheUsualTermsAreTheWindowsReturns) {
 
 // Texts of the kinds people type and of the kinds they do not.
 std::string random_text(test_support::Random& random) {
-  static const char* const pieces[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8",  "9",
-                                       "0", "5", "9", ".", "e", "-", "+", " ", "１", "．",
+  static const char* const pieces[] = {"0",  "1",   "2",    "3", "4", "5",  "6",  "7", "8",  "9",
+                                       "0",  "5",   "9",    ".", "e", "-",  "+",  " ", "１", "．",
                                        "e3", "e-9", "e308", ",", "%", "万", "　", "00"};
   std::string text;
   const int length = random.in(0, 16);

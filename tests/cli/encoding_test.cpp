@@ -55,9 +55,9 @@ TEST(Encoding, ConvertsBothWays) {
 std::string system_utf8_to_gbk(std::string_view utf8) {
 #ifdef _WIN32
   std::wstring wide(utf8.size() + 1, L'\0');
-  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                                    static_cast<int>(utf8.size()), wide.data(),
-                                    static_cast<int>(wide.size()));
+  const int n =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                          wide.data(), static_cast<int>(wide.size()));
   std::string gbk(2 * utf8.size() + 1, '\0');
   BOOL defaulted = FALSE;
   const int m = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide.data(), n, gbk.data(),
@@ -83,9 +83,9 @@ std::string system_utf8_to_gbk(std::string_view utf8) {
 std::string system_gbk_to_utf8(std::string_view gbk) {
 #ifdef _WIN32
   std::wstring wide(gbk.size() + 1, L'\0');
-  const int n = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, gbk.data(),
-                                    static_cast<int>(gbk.size()), wide.data(),
-                                    static_cast<int>(wide.size()));
+  const int n =
+      MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, gbk.data(), static_cast<int>(gbk.size()),
+                          wide.data(), static_cast<int>(wide.size()));
   std::string utf8(3 * gbk.size() + 1, '\0');
   const int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, utf8.data(),
                                     static_cast<int>(utf8.size()), nullptr, nullptr);
@@ -247,12 +247,14 @@ void expect_same_in_pieces(std::string_view text) {
 }
 
 TEST(Utf8ToGbkStream, GivesTheWholeTextsResultWhereverItIsCut) {
+  // clang-format off
   const std::string_view texts[] = {
       "", "8", utf8(u8"１２．５"), utf8(u8"－３　８％"), utf8(u8"投资金额"), utf8(u8"€"),
       utf8(u8"a\U0001F600b"),                  // GBK lacks it
       "\xFF", "8\x80", "\xC0\x80", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
       "\xE4\xB8", "\xE4\xB8" "8", "\xA3\xB1\xA3\xB2", "\xF0\x9F\x98",
   };
+  // clang-format on
   for (const std::string_view text : texts) expect_same_in_pieces(text);
 }
 
@@ -267,9 +269,10 @@ TEST(Utf8ToGbkStream, BadUtf8AnywhereOutranksACharacterThatGbkLacks) {
 }
 
 TEST(Utf8ToGbkStream, RandomTextsCutAnywhere) {
-  const std::string_view pieces[] = {"7", ".", "\t", utf8(u8"８"), utf8(u8"．"), utf8(u8"　"),
-                                     utf8(u8"元"), utf8(u8"é"), utf8(u8"€"), utf8(u8"\U00010000"),
-                                     "\x80", "\xC3", "\xE4\xB8", "\xF0\x9F"};
+  const std::string_view pieces[] = {
+      "7",          ".",          "\t",        utf8(u8"８"), utf8(u8"．"),
+      utf8(u8"　"), utf8(u8"元"), utf8(u8"é"), utf8(u8"€"),  utf8(u8"\U00010000"),
+      "\x80",       "\xC3",       "\xE4\xB8",  "\xF0\x9F"};
   std::uint64_t state = 0x9E3779B97F4A7C15u;
   for (int round = 0; round < 300; ++round) {
     std::string text;
@@ -297,8 +300,8 @@ TEST(Utf8ToGbkStream, TextsLongerThanABlock) {
     text += utf8(u8"８");
     expected += "\xA3\xB8";
   }
-  for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096},
-                                  std::size_t{4097}, text.size()}) {
+  for (const std::size_t piece :
+       {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{4097}, text.size()}) {
     std::vector<std::size_t> cuts;
     for (std::size_t cut = piece; cut < text.size(); cut += piece) cuts.push_back(cut);
     const Streamed s = stream_in_pieces(text, cuts);

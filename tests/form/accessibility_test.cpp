@@ -113,7 +113,10 @@ constexpr ui::EventBinding click_events[] = {ui::on_clicked(&on_click)};
 constexpr ui::ControlRecord test_controls[] = {
     {.kind = ui::Kind::trans_label, .name = "链接", .text = "打开", .events = press_events},
     {.kind = ui::Kind::button, .name = "按钮", .text = "按", .events = click_events},
-    {.kind = ui::Kind::button, .name = "灰", .text = "按", .disabled = true,
+    {.kind = ui::Kind::button,
+     .name = "灰",
+     .text = "按",
+     .disabled = true,
      .events = click_events},
 };
 constexpr ui::WindowRecord test_form{.id = 79, .controls = test_controls};
@@ -124,7 +127,8 @@ TEST(AccessibleTestForm, LinkIsOnePressAtTheTopLeftWithNoKeysAndADisabledButtonN
   clicks = 0;
   ui::load_window(test_form);
   EXPECT_TRUE(ui::headless::do_default_action({79, "链接"}));
-  EXPECT_EQ(presses, (std::vector<Press>{{ui::core::default_press_x, ui::core::default_press_y, 0}}));
+  EXPECT_EQ(presses,
+            (std::vector<Press>{{ui::core::default_press_x, ui::core::default_press_y, 0}}));
   EXPECT_EQ(clicks, 0);
   EXPECT_TRUE(ui::headless::do_default_action({79, "按钮"}));
   EXPECT_EQ(clicks, 1);

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "bits.h"
+#include "general_text_model.h"
 #include "numtext/number_to_text.h"
 #include "numtext/text.h"
-#include "general_text_model.h"
 #include "numtext/to_number.h"
 
 namespace {

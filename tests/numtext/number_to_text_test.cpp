@@ -23,8 +23,8 @@ using numtext::format_number;
 using numtext::max_text_length;
 using numtext::number_to_text;
 
-using test_support::from_bits;
 using test_support::bits;
+using test_support::from_bits;
 
 std::string text_of(double number) {
   char* text = number_to_text(number);

@@ -28,8 +28,8 @@ using test_support::Random;
 using test_support::bits;
 
 std::string describe(const ScanResult& r) {
-  return testing::PrintToString(std::vector<std::int64_t>{
-      r.has_digits, r.negative, r.n_high, static_cast<std::int64_t>(r.n_low), r.x});
+  return testing::PrintToString(std::vector<std::int64_t>{r.has_digits, r.negative, r.n_high,
+                                                          static_cast<std::int64_t>(r.n_low), r.x});
 }
 
 std::string printable(std::string_view text) {
@@ -123,6 +123,7 @@ std::string repeat(std::string_view piece, std::size_t times) {
 // The texts of to_number's own tables, the corners of the 25th digit, and texts whose number
 // ends in every way the grammar has.
 TEST(ScanStream, MatchesTheWholeTextOnTables) {
+  // clang-format off
   const std::string texts[] = {
       "", " ", "10000", "１００００", " 8", "\t\n\v\f\r8", "　８％", "12.5", "１２．５", "-3",
       "－３", "+.5", "＋．５", ".5e1", "5.", "0005", "5.e2", "1e3", "1E3", "1d3", "1D3", "１ｅ３",
@@ -149,6 +150,7 @@ TEST(ScanStream, MatchesTheWholeTextOnTables) {
       std::string("12\0" "34", 5), std::string("1e\0" "5", 4), std::string("\xA3\0" "5", 3),
       std::string("\0" "5", 2),
   };
+  // clang-format on
   for (const std::string& text : texts) check_every_cut(text);
 }
 
@@ -183,8 +185,9 @@ TEST(ScanStream, MatchesTheWholeTextOnLongTexts) {
 // that end a number, cut at every offset.
 TEST(ScanStream, MatchesTheWholeTextOnRandomTextsCutAnywhere) {
   static constexpr std::string_view pieces[] = {
-      "0", "0", "0", "1", "2", "5", "9", "9", ".", "-", "+", "e", "E", "d", "D", " ", "x", "%",
-      "０", "５", "９", "．", "－", "＋", "ｅ", "Ｄ", "　", "\xD4\xBC", "\xA3", "\xA1", "\x80"};
+      "0",  "0",  "0",  "1",  "2",  "5",        "9",    "9",    ".",   "-",  "+",
+      "e",  "E",  "d",  "D",  " ",  "x",        "%",    "０",   "５",  "９", "．",
+      "－", "＋", "ｅ", "Ｄ", "　", "\xD4\xBC", "\xA3", "\xA1", "\x80"};
   constexpr auto kPieces = static_cast<std::int32_t>(std::size(pieces));
   Random random{0x5CA115CA115CA11ull};
   for (int round = 0; round < 4000; ++round) {
@@ -201,7 +204,8 @@ TEST(ScanStream, MatchesTheWholeTextOnRandomTextsCutAnywhere) {
       text += pieces[static_cast<std::size_t>(random.in(0, kPieces - 1))];
     }
     if (random.in(0, 20) == 0) {  // a zero byte somewhere
-      const auto at = static_cast<std::size_t>(random.in(0, static_cast<std::int32_t>(text.size())));
+      const auto at =
+          static_cast<std::size_t>(random.in(0, static_cast<std::int32_t>(text.size())));
       text.insert(at, 1, '\0');
     }
     check_every_cut(text);
@@ -221,7 +225,9 @@ TEST(ScanStream, ShortTextsOfTheCorners) {
       {"-", ""},
       {"-0.000", "-0"},
       {"0e99999", "0"},
-      {"  -0.000125\xA3\xB0" "e1", "-125e-5"},
+      {"  -0.000125\xA3\xB0"
+       "e1",
+       "-125e-5"},
       {"12.5", "125e-1"},
       {"10000", "1e4"},
       {"1234567890123456789012344", "123456789012345678901234e1"},

@@ -1,6 +1,6 @@
-// The wide-product shortcut (numtext/detail/fast_scale.h) against the chain of Significand80 products:
-// every Number it decides must be the chain's, bit for bit, on every host. Random (N, X) pairs
-// across the shortcut's range, N near powers of two and ten, and texts that lie next to the
+// The wide-product shortcut (numtext/detail/fast_scale.h) against the chain of Significand80
+// products: every Number it decides must be the chain's, bit for bit, on every host. Random (N, X)
+// pairs across the shortcut's range, N near powers of two and ten, and texts that lie next to the
 // midpoints between adjacent doubles, where a wrong margin would show first. (Its table's rows
 // are checked with number_to_text's, in number_to_text_digits_test.cpp.)
 #include <gtest/gtest.h>

@@ -21,8 +21,8 @@
 
 namespace {
 
-using numtext::Significand80;
 using numtext::ScanResult;
+using numtext::Significand80;
 
 using test_support::bits;
 
@@ -75,12 +75,12 @@ TEST(ExtMulWide, AgreesWithThePortableProduct) {
   }
   // Zeros and infinities, either side.
   const Significand80 specials[] = {numtext::ext_zero(false),
-                                 numtext::ext_zero(true),
-                                 numtext::ext_infinity(false),
-                                 numtext::ext_infinity(true),
-                                 Significand80{false, 16383, 0x8000, 0},
-                                 Significand80{true, 1, 0xFFFF, ~0ull},
-                                 Significand80{false, 32766, 0xFFFF, ~0ull}};
+                                    numtext::ext_zero(true),
+                                    numtext::ext_infinity(false),
+                                    numtext::ext_infinity(true),
+                                    Significand80{false, 16383, 0x8000, 0},
+                                    Significand80{true, 1, 0xFFFF, ~0ull},
+                                    Significand80{false, 32766, 0xFFFF, ~0ull}};
   for (const auto& a : specials) {
     for (const auto& b : specials)
       EXPECT_EQ(numtext::ext_mul_wide(a, b), numtext::ext_mul_portable(a, b));
@@ -92,8 +92,9 @@ TEST(ExtMulWide, AgreesWithThePortableProduct) {
 // from zero to infinity.
 TEST(ScaleByPow10, AgreesWithTheChainOfPortableProducts) {
   const Significand80 values[] = {
-      Significand80{false, 16383, 0x8000, 0},                   // 1
-      Significand80{false, 16446, 0xFFFF, 0xFFFFFFFFFFFF0000},  // 2^64 − 1, cut as the conversion does
+      Significand80{false, 16383, 0x8000, 0},  // 1
+      Significand80{false, 16446, 0xFFFF,
+                    0xFFFFFFFFFFFF0000},  // 2^64 − 1, cut as the conversion does
       Significand80{false, 16462, 0xD3C2, 0x1BCECCEDA1000000},  // 10^24
       Significand80{true, 16446, 0x8AC7, 0x230489E800000000},   // −10^19
       Significand80{false, 1, 0x8000, 0},                       // smallest
@@ -124,7 +125,8 @@ TEST(ScaleByPow10, AgreesWithTheChainOfPortableProducts) {
 double full_conversion(const ScanResult& scan) {
   if (!scan.has_digits) return 0.0;
   if (scan.n_high == 0 && scan.n_low == 0) return scan.negative ? -0.0 : 0.0;
-  Significand80 v{false, static_cast<std::uint16_t>(numtext::extended_scale), scan.n_high, scan.n_low};
+  Significand80 v{false, static_cast<std::uint16_t>(numtext::extended_scale), scan.n_high,
+                  scan.n_low};
   while ((v.significand_high & 0x8000) == 0) {
     v.significand_high = static_cast<std::uint16_t>(std::uint64_t{v.significand_high} << 1 |
                                                     v.significand_low >> 63);

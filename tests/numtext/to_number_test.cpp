@@ -15,9 +15,9 @@
 
 namespace {
 
-using numtext::Significand80;
 using numtext::FoldedChar;
 using numtext::ScanResult;
+using numtext::Significand80;
 
 using test_support::bits;
 
@@ -617,8 +617,8 @@ TEST(ToNumber, SubnormalTexts) {
 // of the two products, not of a single 10^-19.
 TEST(ScaleByPow10, SmallestFactorFirst) {
   const Significand80 one = ext(false, 16383, 0x8000, 0);
-  const Significand80 step = numtext::ext_mul(numtext::ext_mul(one, numtext::pow10_entry(true, 0, 3)),
-                                           numtext::pow10_entry(true, 1, 2));
+  const Significand80 step = numtext::ext_mul(
+      numtext::ext_mul(one, numtext::pow10_entry(true, 0, 3)), numtext::pow10_entry(true, 1, 2));
   EXPECT_EQ(numtext::scale_by_pow10(one, -19), step);
   const Significand80 big =
       numtext::ext_mul(numtext::ext_mul(numtext::ext_mul(one, numtext::pow10_entry(false, 0, 5)),

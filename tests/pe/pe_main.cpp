@@ -2,8 +2,8 @@
 // GoogleTest options, and an optional second names a file holding the configured website address.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>

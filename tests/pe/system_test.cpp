@@ -24,8 +24,8 @@ std::wstring wide(const std::string& text) {
 
 // The program file loaded for its resources only; no code of it runs.
 ui::win32::Module load_resource_module() {
-  return ui::win32::Module(LoadLibraryExW(wide(pe_tests::program_path()).c_str(), nullptr,
-                                          LOAD_LIBRARY_AS_DATAFILE));
+  return ui::win32::Module(
+      LoadLibraryExW(wide(pe_tests::program_path()).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
 }
 
 // A resource key as FindResourceEx takes it: an integer resource or a name. The returned

@@ -9,11 +9,11 @@
 
 namespace {
 
-using ui::core::AccessibleRole;
-using ui::core::DefaultAction;
 using ui::Event;
 using ui::EventBinding;
 using ui::Kind;
+using ui::core::AccessibleRole;
+using ui::core::DefaultAction;
 
 void plain() {}
 std::optional<bool> mouse(std::int32_t, std::int32_t, std::int32_t) { return std::nullopt; }
@@ -32,6 +32,7 @@ TEST(AccessibleRole, FollowsTheKindAndForALabelWhetherAPressIsBound) {
     DefaultAction action;
     const char* what;
   };
+  // clang-format off
   const Case cases[] = {
       {{.kind = Kind::edit_box}, AccessibleRole::editable_text, DefaultAction::none, "edit box"},
       {{.kind = Kind::edit_box, .edit = {.multi_line = true}, .events = pressed},
@@ -53,6 +54,7 @@ TEST(AccessibleRole, FollowsTheKindAndForALabelWhetherAPressIsBound) {
        DefaultAction::none, "label naming the press without a handler"},
       {{.kind = Kind::window}, AccessibleRole::window, DefaultAction::none, "window"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(ui::core::accessible_role(c.record), c.role) << c.what;
     EXPECT_EQ(ui::core::default_action(c.record), c.action) << c.what;
@@ -68,8 +70,8 @@ TEST(DefaultActionName, NamesClickAndPressInTheWindowsLanguage) {
 }
 
 // The rules are constant expressions: a layer may build tables from them.
-static_assert(ui::core::accessible_role(ui::ControlRecord{.kind = Kind::trans_label,
-                                                    .events = pressed}) == AccessibleRole::link);
+static_assert(ui::core::accessible_role(ui::ControlRecord{
+                  .kind = Kind::trans_label, .events = pressed}) == AccessibleRole::link);
 static_assert(ui::core::default_action(ui::ControlRecord{.kind = Kind::button}) ==
               DefaultAction::click);
 

@@ -25,7 +25,8 @@ TEST(Heap, BlocksAreAlignedAndApart) {
   }
   std::size_t i = 0;
   for (std::size_t n : {1u, 15u, 16u, 17u, 100u, 4096u, 65536u, 300000u}) {
-    for (std::size_t k = 0; k < n; ++k) ASSERT_EQ(blocks[i][k], static_cast<unsigned char>(n & 0xFF)) << n;
+    for (std::size_t k = 0; k < n; ++k)
+      ASSERT_EQ(blocks[i][k], static_cast<unsigned char>(n & 0xFF)) << n;
     std::free(blocks[i++]);
   }
   std::free(nullptr);
@@ -88,7 +89,8 @@ TEST(Heap, RandomUseKeepsEveryBlocksBytes) {
       std::memset(p, fill, n);
       held.push_back({p, n, fill});
     } else {
-      const auto at = static_cast<std::size_t>(random.in(0, static_cast<std::int32_t>(held.size()) - 1));
+      const auto at =
+          static_cast<std::size_t>(random.in(0, static_cast<std::int32_t>(held.size()) - 1));
       const Held h = held[at];
       for (std::size_t k = 0; k < h.n; ++k) ASSERT_EQ(h.p[k], h.fill);
       std::free(h.p);

@@ -101,6 +101,7 @@ TEST(InputText, TextsEndAtNulAndSurrogatesGiveOneStandIn) {
 
 // Pieces of every size give the bytes of the whole text, cut between characters only: a
 // surrogate pair is one character, and a piece never ends inside a two-byte code.
+// clang-format off
 TEST(InputText, PiecesJoinToTheWholeText) {
   const std::u16string texts[] = {
       u"10000", u"１２．５％", u"1\U0001F600" u"2\U0001F600", u"\xD83D" u"8\xDE00" u"天",
@@ -136,6 +137,7 @@ struct NumberCase {
   const char16_t* typed;
   std::uint64_t number;
 };
+// clang-format on
 
 TEST(InputText, TypedTextsGiveTheWindowsNumbers) {
   const NumberCase cases[] = {

@@ -64,21 +64,19 @@ class Object {
 
 Object client_object(HWND hwnd) {
   IAccessible* p = nullptr;
-  const HRESULT hr =
-      AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                 reinterpret_cast<void**>(&p));
+  const HRESULT hr = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT),
+                                                IID_IAccessible, reinterpret_cast<void**>(&p));
   EXPECT_EQ(hr, S_OK);
   return Object(SUCCEEDED(hr) ? p : nullptr);
 }
 
 Object standard_object(HWND hwnd) {
   IAccessible* p = nullptr;
-  EXPECT_EQ(CreateStdAccessibleObject(hwnd, OBJID_CLIENT, IID_IAccessible,
-                                      reinterpret_cast<void**>(&p)),
-            S_OK);
+  EXPECT_EQ(
+      CreateStdAccessibleObject(hwnd, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&p)),
+      S_OK);
   return Object(p);
 }
-
 
 std::optional<std::wstring> name_of(const Object& o) {
   BSTR name = nullptr;
@@ -219,8 +217,9 @@ TEST_F(AccessibleCalculator, ValueStateAndLocationStayTheStandardObjects) {
 }
 
 TEST_F(AccessibleCalculator, OtherObjectIdsGetTheDefaultHandling) {
-  const LONG ids[] = {OBJID_WINDOW, OBJID_VSCROLL, OBJID_CARET, OBJID_QUERYCLASSNAMEIDX,
-                      OBJID_NATIVEOM, 1, -25 /* the UI Automation root */};
+  const LONG ids[] = {
+      OBJID_WINDOW, OBJID_VSCROLL, OBJID_CARET, OBJID_QUERYCLASSNAMEIDX, OBJID_NATIVEOM, 1,
+      -25 /* the UI Automation root */};
   for (const char* name : {"编辑框1", "按钮1", "透明标签1", "透明标签5"}) {
     for (const LONG id : ids) {
       EXPECT_EQ(SendMessageW(child(name), WM_GETOBJECT, 0, static_cast<LPARAM>(id)), 0)
@@ -275,7 +274,7 @@ TEST_F(AccessibleCalculator, EditBoxesAndCaptionsHaveNoDefaultAction) {
 }
 
 TEST_F(AccessibleCalculator, AThousandQueriesLeaveNoObjectBehind) {
-  const char* names[] = {"编辑框1", "编辑框2", "编辑框3", "编辑框4", "编辑框5", "按钮1",
+  const char* names[] = {"编辑框1",   "编辑框2",   "编辑框3",   "编辑框4",   "编辑框5",  "按钮1",
                          "透明标签1", "透明标签2", "透明标签3", "透明标签4", "透明标签5"};
   for (std::size_t i = 0; i < 1000; ++i) {
     const Object o = client_object(child(names[i % std::size(names)]));
@@ -344,6 +343,7 @@ void on_click() { ++clicks; }
 
 constexpr ui::EventBinding press_events[] = {ui::on_left_button_down(&on_press)};
 constexpr ui::EventBinding click_events[] = {ui::on_clicked(&on_click)};
+// clang-format off
 constexpr ui::ControlRecord test_controls[] = {
     {.kind = ui::Kind::trans_label, .name = "链接", .left = 10, .top = 10, .width = 60,
      .height = 20, .text = "打开", .events = press_events},
@@ -355,7 +355,9 @@ constexpr ui::ControlRecord test_controls[] = {
 };
 constexpr ui::WindowRecord test_form{
     .id = test_window, .left = 20, .top = 30, .width = 200, .height = 160,
-    .properties = {.title = "测试", .start_position = ui::StartPosition::stored}, .controls = test_controls};
+    .properties = {.title = "测试", .start_position = ui::StartPosition::stored},
+    .controls = test_controls};
+// clang-format on
 
 class AccessibleTestForm : public Accessible {
  protected:
@@ -400,8 +402,8 @@ TEST_F(AccessibleTestForm, DefaultActionFromAnotherApartmentRunsOnTheUserInterfa
   std::thread client([&] {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     IAccessible* p = nullptr;
-    seen.found = AccessibleObjectFromWindow(link, static_cast<DWORD>(OBJID_CLIENT),
-                                            IID_IAccessible, reinterpret_cast<void**>(&p));
+    seen.found = AccessibleObjectFromWindow(link, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                            reinterpret_cast<void**>(&p));
     if (SUCCEEDED(seen.found)) {
       const Object o(p);
       seen.name = name_of(o);
@@ -456,8 +458,8 @@ TEST_F(AccessibleTestForm, ADisabledControlTakesNoDefaultAction) {
 TEST_F(AccessibleTestForm, OnlyTheControlsOwnRequestIsCarriedOut) {
   // The message with another control's record (a handle reused since) does nothing.
   const ui::ControlRecord& other = test_controls[1];
-  PostMessageW(child("链接"), ui::win32::default_action_message,
-               reinterpret_cast<WPARAM>(&other), 0);
+  PostMessageW(child("链接"), ui::win32::default_action_message, reinterpret_cast<WPARAM>(&other),
+               0);
   PostMessageW(child("链接"), ui::win32::default_action_message, 0, 0);
   PostMessageW(child("按钮"), ui::win32::default_action_message, 0, 0);
   pump();

@@ -92,6 +92,7 @@ TEST(Narrow, GivesNoLookAlikesForWhatGbkLacks) {
     std::u16string_view typed;
     std::uint64_t number;  // bits
   };
+  // clang-format off
   const Case cases[] = {
       {u"1\u00B2", 0x3FF0000000000000},      // superscript two
       {u"1\u00B3", 0x3FF0000000000000},      // superscript three
@@ -104,6 +105,7 @@ TEST(Narrow, GivesNoLookAlikesForWhatGbkLacks) {
       {u"7e\u00AD" u"7", 0x401C000000000000},
       {u"\u00B9.5", 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const auto* wide = reinterpret_cast<const wchar_t*>(c.typed.data());
     char* text = ui::win32::narrow(wide, c.typed.size());

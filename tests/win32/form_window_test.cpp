@@ -15,8 +15,8 @@
 #include "ui/layer.h"
 #include "ui/win32/encoding.h"
 #include "ui/win32/form_window.h"
-#include "window_support.h"
 #include "ui/win32/pre_translate.h"
+#include "window_support.h"
 
 namespace {
 
@@ -399,9 +399,9 @@ TEST_F(TestWindow, LabelTakesNoFocusAndItsTextCanChange) {
 constexpr std::int32_t half_built_window = 78;
 constexpr const char* half_built_names[] = {"甲", "乙", "丙", "丁"};
 struct HalfBuiltSeen {
-  int controls_made = 0;         // CBT calls for the window's controls
-  int with_a_window = 0;         // control() answers that had a window
-  int without_a_window = 0;      // control() answers of nothing, or of a control without one
+  int controls_made = 0;     // CBT calls for the window's controls
+  int with_a_window = 0;     // control() answers that had a window
+  int without_a_window = 0;  // control() answers of nothing, or of a control without one
 } half_built_seen;
 
 LRESULT CALLBACK watch_half_built(int code, WPARAM wparam, LPARAM lparam) {
@@ -428,6 +428,7 @@ LRESULT CALLBACK watch_half_built(int code, WPARAM wparam, LPARAM lparam) {
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
+// clang-format off
 constexpr ui::ControlRecord half_built_controls[] = {
     {.kind = ui::Kind::edit_box, .name = "甲", .left = 10, .top = 10, .width = 80, .height = 21,
      .text = "1", .tab_stop = true, .tab_order = 2},
@@ -440,7 +441,9 @@ constexpr ui::ControlRecord half_built_controls[] = {
 };
 constexpr ui::WindowRecord half_built_form{
     .id = half_built_window, .left = 20, .top = 30, .width = 200, .height = 150,
-    .properties = {.title = "半成", .start_position = ui::StartPosition::stored}, .controls = half_built_controls};
+    .properties = {.title = "半成", .start_position = ui::StartPosition::stored},
+    .controls = half_built_controls};
+// clang-format on
 
 TEST_F(LoadedWindow, HalfBuiltWindowTouchesOnlyTheControlsThatExist) {
   REQUIRE_DISPLAY();

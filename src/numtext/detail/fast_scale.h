@@ -94,7 +94,8 @@ enum class FastScale { decided, whole, chain };
   const unsigned cut = 10 + static_cast<unsigned>(zh >> 63);
   const std::uint32_t half_h = std::uint32_t{1} << (cut - 1);
   const std::uint32_t rh = static_cast<std::uint32_t>(zh) & (2 * half_h - 1);
-  if (rh - (half_h - 2) <= 2) [[unlikely]] return FastScale::whole;
+  if (rh - (half_h - 2) <= 2) [[unlikely]]
+    return FastScale::whole;
   if (!detail::fast_scale_result(zh, rh >= half_h, cut, t.exponent, s, negative, out)) {
     return FastScale::chain;
   }

@@ -38,8 +38,8 @@ inline constexpr std::array<std::uint64_t, 20> small_pow10 = [] {
 // ---- The exponent, read the same way by both scans ---------------------------------------
 
 // What follows an exponent letter: [+-]digits. `value` is signed and held at ±exponent_held once
-// its magnitude passes exponent_bound; without a digit it is 0 and the letter is no part of the number. `stop`
-// is the character at which the reading stopped (a digit when the value is held).
+// its magnitude passes exponent_bound; without a digit it is 0 and the letter is no part of the
+// number. `stop` is the character at which the reading stopped (a digit when the value is held).
 struct Exponent {
   std::int32_t value;
   FoldedChar stop;
@@ -213,7 +213,8 @@ template <class Text>
 // The significant digits before the point from p on, then the rest. `any_digit` tells whether
 // a zero was read before p.
 template <class Text>
-[[gnu::noinline]] ScanResult scan_integer_digits(Text& text, const char* p, Partial& s, bool any_digit) noexcept {
+[[gnu::noinline]] ScanResult scan_integer_digits(Text& text, const char* p, Partial& s,
+                                                 bool any_digit) noexcept {
   FoldedChar c = text.read(p);
   if (is_digit(c.byte)) {
     any_digit = true;

@@ -36,9 +36,11 @@ constexpr PowerTable make_table(bool negative, std::index_sequence<I...>) noexce
 constexpr PowerTable positive_powers = make_table(false, std::make_index_sequence<29>());
 constexpr PowerTable negative_powers = make_table(true, std::make_index_sequence<29>());
 
-static_assert(positive_powers[0] == Significand80{false, 16386, 0xA000, 0});                   // 10
-static_assert(positive_powers[7] == Significand80{false, 16409, 0xBEBC, 0x2000000000000000});  // 10^8
-static_assert(negative_powers[0] == Significand80{false, 16379, 0xCCCC, 0xCCCCCCCCCCCCCCCD});  // 10^-1
+static_assert(positive_powers[0] == Significand80{false, 16386, 0xA000, 0});  // 10
+static_assert(positive_powers[7] ==
+              Significand80{false, 16409, 0xBEBC, 0x2000000000000000});  // 10^8
+static_assert(negative_powers[0] ==
+              Significand80{false, 16379, 0xCCCC, 0xCCCCCCCCCCCCCCCD});  // 10^-1
 
 }  // namespace
 

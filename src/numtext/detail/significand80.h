@@ -78,8 +78,8 @@ namespace detail {
 // exponents add up to more than 49149, zero when an operand is zero or they add up to 16319 or
 // less; std::nullopt for every other pair.
 [[nodiscard]] constexpr std::optional<Significand80> ext_mul_edge(const Significand80& a,
-                                                               const Significand80& b, bool sign,
-                                                               std::int32_t sum) noexcept {
+                                                                  const Significand80& b, bool sign,
+                                                                  std::int32_t sum) noexcept {
   if (a.exponent == extended_infinity_exponent || b.exponent == extended_infinity_exponent ||
       sum > 49149) {
     return ext_infinity(sign);
@@ -93,7 +93,7 @@ namespace detail {
 // The product in 32-bit arithmetic: what 32-bit hosts use, and the reference for the wide form
 // below, which must give the same Significand80 for all operands.
 [[nodiscard]] constexpr Significand80 ext_mul_portable(const Significand80& a,
-                                                    const Significand80& b) noexcept {
+                                                       const Significand80& b) noexcept {
   const bool sign = a.sign != b.sign;
   const std::int32_t sum = std::int32_t{a.exponent} + std::int32_t{b.exponent};
   if (const auto edge = detail::ext_mul_edge(a, b, sign, sum)) return *edge;
@@ -153,7 +153,8 @@ inline constexpr bool ext_mul_is_wide = arith::native_uint128;
 // The same product with 64 × 64 → 128-bit multiplications, for hosts whose compiler has 128-bit
 // integers: T = a4·b4·2^64 + a4·B + b4·A + A1·B1 + a1·b3 + a3·b1 (B, A the low 64 bits; A1, B1
 // their upper halves), summed at once in 128 bits, then normalised and rounded without branches.
-[[nodiscard]] constexpr Significand80 ext_mul_wide(const Significand80& a, const Significand80& b) noexcept {
+[[nodiscard]] constexpr Significand80 ext_mul_wide(const Significand80& a,
+                                                   const Significand80& b) noexcept {
   const bool sign = a.sign != b.sign;
   const std::int32_t sum = std::int32_t{a.exponent} + std::int32_t{b.exponent};
   if (const auto edge = detail::ext_mul_edge(a, b, sign, sum)) return *edge;
@@ -190,7 +191,8 @@ inline constexpr bool ext_mul_is_wide = arith::native_uint128;
 }
 
 // The product that the conversion uses: the wide form where there is one.
-[[nodiscard]] constexpr Significand80 ext_mul(const Significand80& a, const Significand80& b) noexcept {
+[[nodiscard]] constexpr Significand80 ext_mul(const Significand80& a,
+                                              const Significand80& b) noexcept {
   if constexpr (ext_mul_is_wide) return ext_mul_wide(a, b);
   return ext_mul_portable(a, b);
 }
@@ -200,7 +202,8 @@ namespace detail {
 // ext_to_double's subnormal case, −1076 <= E <= −1023: the significand's bits from 2^-1074 up,
 // rounded once from all 80 bits, raised only above an exact half. The encoding takes a carry
 // into 2^-1022 by itself.
-[[nodiscard]] constexpr double ext_to_subnormal(const Significand80& x, std::uint64_t sign) noexcept {
+[[nodiscard]] constexpr double ext_to_subnormal(const Significand80& x,
+                                                std::uint64_t sign) noexcept {
   const std::int32_t original = std::int32_t{x.exponent} - extended_bias;
   const std::int32_t shift = -995 - original;  // 28 .. 82 low bits go
   if (shift > 80) return std::bit_cast<double>(sign);

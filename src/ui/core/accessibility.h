@@ -41,15 +41,12 @@ constexpr bool is_bound(const ControlRecord& control, Event event) noexcept {
 // is bound (it does something), otherwise static text.
 constexpr AccessibleRole accessible_role(const ControlRecord& control) noexcept {
   switch (control.kind) {
-    case Kind::edit_box:
-      return AccessibleRole::editable_text;
-    case Kind::button:
-      return AccessibleRole::push_button;
+    case Kind::edit_box: return AccessibleRole::editable_text;
+    case Kind::button: return AccessibleRole::push_button;
     case Kind::trans_label:
       return is_bound(control, Event::left_button_down) ? AccessibleRole::link
                                                         : AccessibleRole::static_text;
-    case Kind::window:
-      break;
+    case Kind::window: break;
   }
   return AccessibleRole::window;
 }
@@ -58,14 +55,11 @@ constexpr AccessibleRole accessible_role(const ControlRecord& control) noexcept 
 // captions have no default action.
 constexpr DefaultAction default_action(const ControlRecord& control) noexcept {
   switch (accessible_role(control)) {
-    case AccessibleRole::push_button:
-      return DefaultAction::click;
-    case AccessibleRole::link:
-      return DefaultAction::press;
+    case AccessibleRole::push_button: return DefaultAction::click;
+    case AccessibleRole::link: return DefaultAction::press;
     case AccessibleRole::window:
     case AccessibleRole::editable_text:
-    case AccessibleRole::static_text:
-      break;
+    case AccessibleRole::static_text: break;
   }
   return DefaultAction::none;
 }
@@ -74,12 +68,9 @@ constexpr DefaultAction default_action(const ControlRecord& control) noexcept {
 // for none.
 constexpr const char* default_action_name(DefaultAction action) noexcept {
   switch (action) {
-    case DefaultAction::click:
-      return "按下";
-    case DefaultAction::press:
-      return "跳转";
-    case DefaultAction::none:
-      break;
+    case DefaultAction::click: return "按下";
+    case DefaultAction::press: return "跳转";
+    case DefaultAction::none: break;
   }
   return nullptr;
 }

@@ -204,14 +204,11 @@ bool do_default_action(ControlRef control) {
   const ControlRecord& record = record_of(control);
   if (record.disabled) return false;
   switch (core::default_action(record)) {
-    case core::DefaultAction::click:
-      click(control);
-      return true;
+    case core::DefaultAction::click: click(control); return true;
     case core::DefaultAction::press:
       press_left_button(control, core::default_press_x, core::default_press_y, 0);
       return true;
-    case core::DefaultAction::none:
-      break;
+    case core::DefaultAction::none: break;
   }
   return false;
 }

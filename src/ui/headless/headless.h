@@ -38,8 +38,8 @@ void click(ControlRef control);
 // handler returned false: the rule of ui/core/events.h, as in every layer).
 bool press_left_button(ControlRef control, std::int32_t x, std::int32_t y, std::int32_t keys);
 
-// What a screen reader is told of a control (ui/core/accessibility.h): its name, role and the name of
-// its default action ("" for none). A window that is not loaded, or a control it lacks, ends the
+// What a screen reader is told of a control (ui/core/accessibility.h): its name, role and the name
+// of its default action ("" for none). A window that is not loaded, or a control it lacks, ends the
 // program through the fatal-error report, as reading its text does.
 std::string accessible_name(ControlRef control);
 core::AccessibleRole accessible_role(ControlRef control);

@@ -18,8 +18,8 @@ namespace {
 
 constexpr std::size_t head = 16;
 constexpr std::size_t page_bytes = 65536;
-constexpr int smallest = 5;                                // 32 bytes
-constexpr int largest = 30;                                // 1 GiB
+constexpr int smallest = 5;  // 32 bytes
+constexpr int largest = 30;  // 1 GiB
 constexpr std::size_t request_max = (std::size_t{1} << largest) - head;
 
 struct Block {
@@ -44,7 +44,8 @@ std::size_t room_of(const void* p) noexcept {
 
 // A new block of 2^k bytes at the end of what is in use; nullptr when memory cannot grow.
 unsigned char* new_block(int k) noexcept {
-  if (used_end == 0) used_end = (reinterpret_cast<std::uintptr_t>(&__heap_base) + 15) & ~std::uintptr_t{15};
+  if (used_end == 0)
+    used_end = (reinterpret_cast<std::uintptr_t>(&__heap_base) + 15) & ~std::uintptr_t{15};
   const std::uintptr_t size = std::uintptr_t{1} << k;
   if (size > UINTPTR_MAX - used_end) return nullptr;
   const std::uintptr_t end = used_end + size;

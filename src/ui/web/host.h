@@ -14,7 +14,7 @@ struct HostControl {
   std::int32_t index;  // place in the form's control records, from 0: the page's name for it
   std::int32_t kind;   // ui::Kind: 1 edit box, 2 button, 3 transparent label
   std::int32_t left, top, width, height;  // in the client area
-  std::int32_t stack;  // stacking level: higher is above; index 0 is the highest
+  std::int32_t stack;                     // stacking level: higher is above; index 0 is the highest
   std::int32_t tab_stop, visible, disabled;
   std::uint32_t text_colour, back_colour;
   std::int32_t horizontal_alignment, vertical_alignment;  // 0 left/top, 1 centre, 2 right/bottom

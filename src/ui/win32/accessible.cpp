@@ -247,10 +247,10 @@ class AccessibleControl final : public IAccessible, public IOleWindow {
 
   LONG references_ = 1;
   const Library& library_;
-  HWND hwnd_;                     // borrowed: the control, which may be destroyed before this
-  DWORD thread_;                  // the control's thread, the user-interface thread
-  IAccessible* standard_;         // owned: one reference
-  const ControlRecord* record_;   // the control's identity in default_action_message only
+  HWND hwnd_;                    // borrowed: the control, which may be destroyed before this
+  DWORD thread_;                 // the control's thread, the user-interface thread
+  IAccessible* standard_;        // owned: one reference
+  const ControlRecord* record_;  // the control's identity in default_action_message only
   Utf16 name_;
   AccessibleRole role_;
   DefaultAction action_;
@@ -287,16 +287,11 @@ bool is_default_action_request(HWND hwnd, const ControlRecord& record, WPARAM wp
 
 long msaa_role(AccessibleRole role) noexcept {
   switch (role) {
-    case AccessibleRole::editable_text:
-      return ROLE_SYSTEM_TEXT;
-    case AccessibleRole::push_button:
-      return ROLE_SYSTEM_PUSHBUTTON;
-    case AccessibleRole::static_text:
-      return ROLE_SYSTEM_STATICTEXT;
-    case AccessibleRole::link:
-      return ROLE_SYSTEM_LINK;
-    case AccessibleRole::window:
-      break;
+    case AccessibleRole::editable_text: return ROLE_SYSTEM_TEXT;
+    case AccessibleRole::push_button: return ROLE_SYSTEM_PUSHBUTTON;
+    case AccessibleRole::static_text: return ROLE_SYSTEM_STATICTEXT;
+    case AccessibleRole::link: return ROLE_SYSTEM_LINK;
+    case AccessibleRole::window: break;
   }
   return ROLE_SYSTEM_CLIENT;
 }

@@ -2,8 +2,8 @@
 // The controls' own accessible objects: what a screen reader is told of each control through
 // MSAA (WM_GETOBJECT for OBJID_CLIENT, which UI Automation falls back on for Win32 controls).
 // Each object wraps the system's standard one (CreateStdAccessibleObject) and supplies the name,
-// role and default action of ui/core/accessibility.h; everything else (value, state, location, focus,
-// selection, navigation, hit testing, IDispatch) is the standard object's. oleacc.dll (and
+// role and default action of ui/core/accessibility.h; everything else (value, state, location,
+// focus, selection, navigation, hit testing, IDispatch) is the standard object's. oleacc.dll (and
 // oleaut32.dll for the strings) are loaded from the system folder on the first request, never at
 // start-up, and stay loaded: an object handed out lives as long as its client holds it.
 //

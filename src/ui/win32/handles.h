@@ -1,9 +1,10 @@
 #pragma once
 // Tiny owners, one per kind of handle the layer makes itself: brushes, icons, bitmaps, memory
 // DCs and loaded modules (Owner), window DCs, paint scopes and objects selected into a DC. The
-// tests and the e2e driver, which make such handles too, use the same owners. Stock objects (the DEFAULT_GUI_FONT, system
-// colour brushes) are borrowed and never go into an owner. Windows themselves are owned by
-// their parent (controls) or by the object their procedure hands messages to (form_window.h).
+// tests and the e2e driver, which make such handles too, use the same owners. Stock objects (the
+// DEFAULT_GUI_FONT, system colour brushes) are borrowed and never go into an owner. Windows
+// themselves are owned by their parent (controls) or by the object their procedure hands messages
+// to (form_window.h).
 //
 //   ui::win32::Brush white{CreateSolidBrush(RGB(255, 255, 255))};   // deleted with `white`
 //   ui::win32::Icon big{load_icon(32)};                              // null when loading failed

@@ -45,7 +45,7 @@ class AccessibleObject {
   std::optional<std::wstring> name() const;
   std::optional<std::wstring> default_action() const;
   std::optional<std::wstring> value() const;
-  long role() const;   // -1 when not told as a number
+  long role() const;  // -1 when not told as a number
   HRESULT do_default_action() const;
   HWND window() const;  // WindowFromAccessibleObject, nullptr on failure
 

@@ -70,8 +70,7 @@ int shortcut(const std::wstring& exe, const Arguments& args) {
     Com<IPersistFile> file;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(shell_link.out()))) ||
-        FAILED(shell_link->QueryInterface(IID_IPersistFile,
-                                          reinterpret_cast<void**>(file.out()))))
+        FAILED(shell_link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.out()))))
       report.abort("the shell's link object is not available");
     if (FAILED(file->Load(link.c_str(), STGM_READ)))
       report.abort("the shortcut " + utf8(link) + " cannot be read");
@@ -104,8 +103,7 @@ int refused_install(const std::wstring& package, const Arguments& args) {
   if (args.size() != 1) report.abort("usage: refused-install <package.msi> <message>");
   wchar_t system[MAX_PATH] = L"";
   GetSystemDirectoryW(system, MAX_PATH);
-  Process msiexec(std::wstring(system) + L"\\msiexec.exe", report,
-                  L"/i \"" + package + L"\" /qb");
+  Process msiexec(std::wstring(system) + L"\\msiexec.exe", report, L"/i \"" + package + L"\" /qb");
   report.step("the installer shows why it stops");
   const HWND box = find_message_box(msiexec.id(), milliseconds(60000));
   if (box == nullptr) {

@@ -36,8 +36,7 @@ Process::Process(const std::wstring& exe, Report& report, const std::wstring& ar
   if (!arguments.empty()) command_line += L" " + arguments;
   if (!CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       nullptr, &startup, &info))
-    report.abort("CreateProcess " + utf8(exe) + " failed: error " +
-                 std::to_string(GetLastError()));
+    report.abort("CreateProcess " + utf8(exe) + " failed: error " + std::to_string(GetLastError()));
   process_ = Handle(info.hProcess);
   Handle thread(info.hThread);
   id_ = info.dwProcessId;

@@ -52,7 +52,7 @@ int fault_close_finaliser(const std::wstring& exe, const Arguments& args);
 int fault_path(const std::wstring& exe, const Arguments& args);
 int link(const std::wstring& exe, const Arguments& args);  // the website link: link_scenarios.cpp
 int accessibility(const std::wstring& exe, const Arguments& args);  // accessibility_scenarios.cpp
-int shortcut(const std::wstring& exe, const Arguments& args);  // installer_scenarios.cpp
+int shortcut(const std::wstring& exe, const Arguments& args);       // installer_scenarios.cpp
 int refused_install(const std::wstring& package, const Arguments& args);
 
 }  // namespace e2e
