@@ -105,7 +105,10 @@ async function worker(page) {
     if (!sw.controller) await new Promise((r) => sw.addEventListener('controllerchange', r, { once: true }));
     const registration = await sw.getRegistration();
     await registration.update().catch(() => {});
-    const busy = () => registration.installing || registration.active.state !== 'activated';
+    // A worker that has kept its files skips waiting, so one seen waiting is on its way to
+    // taking over: the state is read once it has settled.
+    const busy = () => registration.installing || registration.waiting ||
+      registration.active.state !== 'activated';
     for (let i = 0; i < 200 && busy(); ++i) await new Promise((r) => setTimeout(r, 50));
     const build = await new Promise((r) => {
       sw.addEventListener('message', (e) => r(e.data.build), { once: true });
