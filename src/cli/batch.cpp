@@ -359,10 +359,12 @@ class Batch::Work {
     if (options_.mode != Mode::calculate && options_.mode != Mode::exact) return false;
     if (!fields_[0].passes_ascii() || !(options_.gbk || ascii_output_ == Conversion::ok))
       return false;
-    const std::optional<PlainFields> fields = plain_fields(line);
-    if (!fields) return false;
-    if (options_.mode == Mode::exact) return QuickLine::append_exact(*fields, out_);
-    quick_.append_calculate(*fields, '\t', out_);
+    const PlainTabs tabs = plain_tabs(line);
+    if (!tabs.plain()) return false;
+    if (options_.mode == Mode::exact) return QuickLine::append_exact(fields_at(line, tabs), out_);
+    quick_.append_calculate(line.substr(0, tabs.first),
+                            line.substr(tabs.first + 1, tabs.second - tabs.first - 1),
+                            line.substr(tabs.second + 1), '\t', out_);
     return true;
   }
 

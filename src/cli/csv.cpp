@@ -526,7 +526,7 @@ class CsvBatch::Work {
     } else {
       out_ += line;
       out_ += ',';
-      quick_line_.append_calculate(PlainFields{{texts[0], texts[1], texts[2]}}, ',', out_);
+      quick_line_.append_calculate(texts[0], texts[1], texts[2], ',', out_);
     }
     out_ += crlf ? "\r\n" : "\n";
     return true;
@@ -812,10 +812,10 @@ class CsvBatch::Work {
   bool failed_ = false;
   int error_number_ = 0;
 
-  Batch calculation_;   // the general way of the three texts
-  const bool quick_;    // ASCII goes to the window and back as it stands
+  Batch calculation_;     // the general way of the three texts
+  const bool quick_;      // ASCII goes to the window and back as it stands
   QuickLine quick_line_;  // the default mode's results of a quick record
-  std::uint64_t line_;  // the line of the next byte
+  std::uint64_t line_;    // the line of the next byte
   std::uint64_t record_line_ = 0;
   std::string_view last_line_end_ = "\n";
   bool bom_checked_ = false;

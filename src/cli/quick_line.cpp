@@ -20,9 +20,9 @@ constexpr std::uint64_t tab_bytes(std::uint64_t w) noexcept { return bytes_equal
 
 }  // namespace
 
-std::optional<PlainFields> plain_fields(std::string_view line) noexcept {
+PlainTabs plain_tabs(std::string_view line) noexcept {
   const std::size_t n = line.size();
-  if (n > 3 * plain_text_max + 2) return std::nullopt;
+  if (n > 3 * plain_text_max + 2) return {};
   std::size_t tabs[3] = {};  // a third one only says that there are too many
   std::size_t count = 0;
   const auto take_tabs = [&](std::uint64_t mask, std::size_t at) noexcept {
@@ -45,27 +45,26 @@ std::optional<PlainFields> plain_fields(std::string_view line) noexcept {
       bad |= not_plain(w) & unseen;
       take_tabs(tab_bytes(w) & unseen, n - 8);
     }
-    if (bad != 0) return std::nullopt;
+    if (bad != 0) return {};
   } else {
     for (std::size_t i = 0; i < n; ++i) {
       const auto c = static_cast<unsigned char>(line[i]);
-      if (c - 1u >= 0x7Fu) return std::nullopt;  // 0x00, or 0x80 and above
+      if (c - 1u >= 0x7Fu) return {};  // 0x00, or 0x80 and above
       if (c == '\t' && count < 3) tabs[count++] = i;
     }
   }
-  if (count != 2) return std::nullopt;
-  PlainFields fields{{line.substr(0, tabs[0]), line.substr(tabs[0] + 1, tabs[1] - tabs[0] - 1),
-                      line.substr(tabs[1] + 1)}};
-  for (const std::string_view text : fields.texts)
-    if (text.size() > plain_text_max) return std::nullopt;
-  return fields;
+  // The texts' lengths: tabs[0], tabs[1] - tabs[0] - 1 and n - tabs[1] - 1.
+  if (count != 2 || tabs[0] > plain_text_max || tabs[1] - tabs[0] > plain_text_max + 1 ||
+      n - tabs[1] > plain_text_max + 1) {
+    return {};
+  }
+  return {tabs[0], tabs[1]};
 }
 
 QuickLine::QuickLine() noexcept : rate_fraction_(calc::rate_fraction("")) {}
 
-void QuickLine::append_calculate(const PlainFields& fields, char separator, std::string& out) {
-  const std::string_view(&texts)[3] = fields.texts;
-  const std::string_view rate = texts[2];
+void QuickLine::append_calculate(std::string_view amount, std::string_view days,
+                                 std::string_view rate, char separator, std::string& out) {
   if (rate.size() != rate_length_ ||
       std::memcmp(rate.data(), rate_text_.data(), rate.size()) != 0) {
     rate_fraction_ = calc::rate_fraction(rate);
@@ -81,7 +80,7 @@ void QuickLine::append_calculate(const PlainFields& fields, char separator, std:
   std::memcpy(written, rate_fraction_.text, sizeof rate_fraction_.text);
   written[fraction_length] = separator;
   const std::size_t result_length =
-      calc::write_shown_return(texts[0], texts[1], rate_fraction_, written + fraction_length + 1);
+      calc::write_shown_return(amount, days, rate_fraction_, written + fraction_length + 1);
   out.resize(at + fraction_length + 1 + result_length);
 }
 

@@ -9,7 +9,8 @@
 //   cli::QuickLine quick;
 //   std::string out;
 //   if (auto fields = cli::plain_fields("10000\t7\t8")) {
-//     quick.append_calculate(*fields, '\t', out);    // out == "0.08\t15.34"
+//     const auto& [amount, days, rate] = fields->texts;
+//     quick.append_calculate(amount, days, rate, '\t', out);  // out == "0.08\t15.34"
 //   }
 //   cli::QuickLine::append_exact(*cli::plain_fields("10000\t7\t8"), out);
 //                                                    // appends "15.34\t15.34\t="
@@ -37,8 +38,28 @@ struct PlainFields {
   std::string_view texts[3];
 };
 
+// The places of the two tabs of `line` (without its LF) when it is plain; {0, 0}, which no plain
+// line has, when it is not. Small enough to come back in registers.
+struct PlainTabs {
+  std::size_t first = 0;
+  std::size_t second = 0;
+
+  [[nodiscard]] constexpr bool plain() const noexcept { return second != 0; }
+};
+[[nodiscard]] PlainTabs plain_tabs(std::string_view line) noexcept;
+
+// The three texts of a plain line at its tabs.
+[[nodiscard]] constexpr PlainFields fields_at(std::string_view line, PlainTabs tabs) noexcept {
+  return {{line.substr(0, tabs.first), line.substr(tabs.first + 1, tabs.second - tabs.first - 1),
+           line.substr(tabs.second + 1)}};
+}
+
 // The texts of `line` (without its LF) when it is plain, else nullopt.
-[[nodiscard]] std::optional<PlainFields> plain_fields(std::string_view line) noexcept;
+[[nodiscard]] inline std::optional<PlainFields> plain_fields(std::string_view line) noexcept {
+  const PlainTabs tabs = plain_tabs(line);
+  if (!tabs.plain()) return std::nullopt;
+  return fields_at(line, tabs);
+}
 
 class QuickLine {
  public:
@@ -47,7 +68,8 @@ class QuickLine {
   // The default mode's two results of the texts: the rate fraction, `separator`, the return,
   // appended to out. Lines in a row often share their rate, whose fraction is kept while the
   // rate text stays the same.
-  void append_calculate(const PlainFields& fields, char separator, std::string& out);
+  void append_calculate(std::string_view amount, std::string_view days, std::string_view rate,
+                        char separator, std::string& out);
 
   // --exact's three results, tab-separated: the window's return, the exact return, and "=" or
   // "!=" (whether the two have the same value), appended to out. False, with nothing appended,

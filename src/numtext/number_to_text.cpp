@@ -274,6 +274,23 @@ std::size_t format_decimal(bool negative, std::uint64_t n, int x, char* out) noe
   if (point - 1 < -4 || point - 1 >= 13 || (point <= 0 && 2 - point + count > 16)) {
     return format_decimal_bytewise(negative, n, x, out);  // exponent form, or "0.000" and many
   }
+  if (leading >= 8 && point <= 0 && 2 - point + count <= 8) {
+    // "0.", -point zeros and the digits within one word, as the rate fractions of the usual
+    // rates are: the digits all in tail, the same layout as the last case below in 64 bits.
+    const auto low_mask = [](int bytes) noexcept {
+      return (std::uint64_t{1} << (8 * static_cast<unsigned>(bytes))) - 1;
+    };
+    const std::uint64_t digits =
+        (tail >> (8 * static_cast<unsigned>(leading - 8))) & low_mask(count);
+    const std::uint64_t text = ((zeros & low_mask(2 - point)) - 0x0200) |
+                               (digits << (8 * static_cast<unsigned>(2 - point)));
+    const int length = 2 - point + count;
+    char* p = out;
+    if (negative) *p++ = '-';
+    store_word(p, text);
+    p[length] = '\0';
+    return static_cast<std::size_t>(p + length - out);
+  }
   using arith::Uint128;
   // The significant digits from the lowest byte on, zero bytes after them.
   const Uint128 digits =
@@ -311,8 +328,7 @@ std::size_t format_hundredths(bool negative, std::uint64_t h, char* out) noexcep
   // next store or the terminating zero covers it, within the max_text_length + 1 bytes of out.
   constexpr std::uint64_t zeros = 0x3030303030303030u;
   const auto leading_zero_bits = [](std::uint64_t word) noexcept {
-    return static_cast<unsigned>(std::countr_zero((word - zeros) | (std::uint64_t{1} << 56))) &
-           ~7u;
+    return static_cast<unsigned>(std::countr_zero((word - zeros) | (std::uint64_t{1} << 56))) & ~7u;
   };
   const std::uint64_t q = h / 100;
   const auto r = static_cast<std::uint32_t>(h - q * 100);

@@ -85,6 +85,36 @@ TEST(FormatDecimal, Cases) {
   }
 }
 
+// The Texts that fit in one word of eight, "0." and the digits (the rate fractions of the
+// usual rates), and those just beyond it, against the Text of the decimal's Number: n of 1 to 7
+// significant digits, trailing zeros kept in n or moved into x, every place from 10^-5 to 1.
+TEST(FormatDecimal, FractionsBelowOneInOneWord) {
+  constexpr DecimalCase cases[] = {
+      {false, 8, -2, "0.08"},          {true, 8, -2, "-0.08"},
+      {false, 119, -3, "0.119"},       {false, 15905, -5, "0.15905"},
+      {false, 123456, -6, "0.123456"}, {false, 1234567, -7, "0.1234567"},
+      {false, 1, -4, "0.0001"},        {true, 12345, -8, "-0.00012345"},
+      {false, 10000, -8, "0.0001"},    {false, 999999, -6, "0.999999"},
+      {false, 1, -5, "1e-005"},        {false, 3, -1, "0.3"},
+  };
+  for (const DecimalCase& c : cases) {
+    EXPECT_EQ(decimal_text(c.negative, c.n, c.x), c.text) << c.n << "e" << c.x;
+  }
+  std::mt19937_64 random(20270103);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 7);
+    std::uint64_t n = 1 + random() % 9;
+    for (int k = 1; k < digits; ++k) n = n * 10 + random() % 10;
+    const int zeros = static_cast<int>(random() % 10);  // trailing zeros kept in n
+    for (int k = 0; k < zeros; ++k) n *= 10;
+    const int x = -digits - zeros - static_cast<int>(random() % 5);  // from 10^-5 to below 1
+    const bool negative = (random() & 1) != 0;
+    SCOPED_TRACE(std::to_string(n) + "e" + std::to_string(x));
+    ASSERT_EQ(decimal_text(negative, n, x),
+              number_text(numtext::decimal_to_number(negative, n, x)));
+  }
+}
+
 std::string hundredths_text(bool negative, std::uint64_t h) {
   char out[numtext::max_text_length + 1];
   const std::size_t length = numtext::format_hundredths(negative, h, out);
