@@ -307,7 +307,7 @@ TEST(Batch, RandomUsualCalculationsGiveWhatTheWindowGives) {
     if (whole == 0) rate += '0';
     digits(rate, whole);
     rate += '.';
-    if (whole == 0) rate.append(random() % 3, '0');
+    if (whole == 0) rate.append(static_cast<std::size_t>(random() % 3), '0');
     digits(rate, 1 + random() % 7);
     input.append(amount).append("\t").append(days).append("\t").append(rate).append("\n");
   }
