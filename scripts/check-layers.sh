@@ -2,7 +2,9 @@
 # Checks the include rules between the modules of src/ (one folder each; ui/core, ui/headless,
 # ui/win32 and ui/web count apart from the layer's interface in ui/, and calc/handler, the
 # Calculate handler and its fields in src/calc/ (calculate.h, calculate.cpp,
-# calculator_fields.h), apart from calc's numbers, the rest of src/calc/). The table below is the
+# calculator_fields.h), apart from calc's numbers, the rest of src/calc/; and cli/quick, the
+# companion's quick way (cli/quick_line.h, cli/quick_line.cpp, cli/words.h), apart from the rest
+# of src/cli/, which takes the window's way over the headless layer). The table below is the
 # rule, bottom first: each module may include its own files and those of the modules listed
 # after its "|", nothing else, and each of those must stand above it in the table, so no two
 # modules include each other ("*": any module below). Besides: a module's detail/ folder
@@ -25,12 +27,13 @@ ui           |
 ui/core      | ui numtext
 calc         | arith numtext
 calc/handler | calc numtext ui
+cli/quick    | calc numtext
 link         | ui
 form         | ui calc/handler link
 ui/headless  | ui ui/core numtext
 ui/win32     | ui ui/core numtext
 ui/web       | ui ui/core numtext
-cli          | numtext ui ui/headless calc calc/handler form
+cli          | numtext ui ui/headless calc calc/handler form cli/quick
 app          | *
 '
 
@@ -75,6 +78,7 @@ module_of() {
     ui/win32/*) echo ui/win32 ;;
     ui/web/*) echo ui/web ;;
     calc/calculate.h | calc/calculate.cpp | calc/calculator_fields.h) echo calc/handler ;;
+    cli/quick_line.h | cli/quick_line.cpp | cli/words.h) echo cli/quick ;;
     *) echo "${1%%/*}" ;;
   esac
 }
@@ -120,6 +124,15 @@ calc_links=$(sed -n 's/^target_link_libraries(quenvar_calc PUBLIC \(.*\))$/\1/p'
 [[ $calc_sources != *calculate.cpp* ]] || fail "quenvar_calc builds the handler's calculate.cpp"
 [ "$calc_links" = "Quenvar::arith Quenvar::numtext" ] ||
   fail "quenvar_calc links \"$calc_links\"; calc's numbers link Quenvar::arith Quenvar::numtext only"
+
+# The companion's quick way is a library of its own too: quenvar_cli_quick builds quick_line.cpp
+# alone and links calc's numbers and numtext, no window.
+quick_sources=$(sed -n '/^add_library(quenvar_cli_quick STATIC/p' src/cli/CMakeLists.txt)
+quick_links=$(sed -n 's/^target_link_libraries(quenvar_cli_quick PUBLIC \(.*\))$/\1/p' src/cli/CMakeLists.txt)
+[ "$quick_sources" = "add_library(quenvar_cli_quick STATIC quick_line.cpp)" ] ||
+  fail "src/cli/CMakeLists.txt: quenvar_cli_quick should build quick_line.cpp alone"
+[ "$quick_links" = "Quenvar::calc Quenvar::numtext" ] ||
+  fail "quenvar_cli_quick links \"$quick_links\"; the quick way links Quenvar::calc Quenvar::numtext only"
 
 # README.md draws the table: the indented block after the marker line must be its picture.
 marker='<!-- scripts/check-layers.sh --picture -->'

@@ -80,7 +80,7 @@ bool shown_text(double s, char* out, std::size_t& length) noexcept {
   const auto shift = static_cast<unsigned>(1075 - static_cast<std::int32_t>(magnitude >> 52));
   // 16 <= shift <= 59 and 100m < 2^60: the hundredths, rounded to the nearest whole number.
   const std::uint64_t hundredths = (100 * m + (std::uint64_t{1} << (shift - 1))) >> shift;
-  length = numtext::format_decimal((bits >> 63) != 0, hundredths, -2, out);
+  length = numtext::format_hundredths((bits >> 63) != 0, hundredths, out);
   return true;
 }
 
@@ -109,7 +109,7 @@ std::size_t write_shown_return(std::string_view amount, std::string_view days,
   // The shown return is ±(units ÷ 100, stored), whose Text is the decimal's (docs/design.md,
   // "Texts of short decimals"); a zero of either sign gives "0" either way.
   if (std::uint64_t units = 0; rounded_hundredths(whole, units)) {
-    return numtext::format_decimal(std::bit_cast<std::uint64_t>(whole) >> 63 != 0, units, -2, out);
+    return numtext::format_hundredths(std::bit_cast<std::uint64_t>(whole) >> 63 != 0, units, out);
   }
   return numtext::format_number(round_to_digits(whole, detail::shown_decimals), out);
 }

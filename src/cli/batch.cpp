@@ -12,6 +12,7 @@
 #include "calc/round_to_digits.h"
 #include "calc/window_return.h"
 #include "cli/encoding.h"
+#include "cli/quick_line.h"
 #include "form/calculator_form.h"
 #include "numtext/exact_decimal.h"
 #include "numtext/number_to_text.h"
@@ -43,7 +44,7 @@ std::string_view conversion_message(Conversion result, bool to_gbk) noexcept {
 class TextField final : public Utf8ToGbk::Sink {
  public:
   // The most GBK bytes of a text kept as they are.
-  static constexpr std::size_t held_max = 64;
+  static constexpr std::size_t held_max = plain_text_max;
 
   TextField(bool gbk, bool exact) noexcept : gbk_(gbk), exact_(exact), converter_(*this) {}
 
@@ -158,63 +159,6 @@ class ShortLine {
   bool overlong_ = false;
   bool squeeze_zeros_ = false;
 };
-
-// The three texts of a calculation line that the window would be given as they stand: only
-// bytes from 0x01 to 0x7F (no NUL, which would end a Text, and ASCII only, which is its own GBK
-// and UTF-8), exactly two tabs, and no text longer than TextField keeps. Any other line goes the
-// general way, which says what is wrong with it or streams its long texts.
-struct PlainFields {
-  std::string_view texts[3];
-};
-
-// Eight bytes at a time, with cli/encoding.h's word tests: in each word the bytes that are 0 or
-// above 0x7F, and the tabs, so that the tabs' places, which differ from line to line, cost no
-// branch each.
-constexpr std::uint64_t not_plain(std::uint64_t w) noexcept {
-  return zero_bytes(w) | (w & high_bits);
-}
-constexpr std::uint64_t tab_bytes(std::uint64_t w) noexcept { return bytes_equal(w, '\t'); }
-
-std::optional<PlainFields> plain_fields(std::string_view line) noexcept {
-  const std::size_t n = line.size();
-  if (n > 3 * TextField::held_max + 2) return std::nullopt;
-  std::size_t tabs[3] = {};  // a third one only says that there are too many
-  std::size_t count = 0;
-  const auto take_tabs = [&](std::uint64_t mask, std::size_t at) noexcept {
-    for (; mask != 0 && count < 3; mask &= mask - 1)
-      tabs[count++] = at + static_cast<std::size_t>(std::countr_zero(mask)) / 8;
-  };
-  if (std::endian::native == std::endian::little && n >= 8) {
-    std::uint64_t bad = 0;
-    std::size_t i = 0;
-    for (; n - i >= 8; i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, line.data() + i, 8);
-      bad |= not_plain(w);
-      take_tabs(tab_bytes(w), i);
-    }
-    if (i != n) {  // the last word ends at the line's end; its first bytes are checked already
-      std::uint64_t w;
-      std::memcpy(&w, line.data() + n - 8, 8);
-      const std::uint64_t unseen = ~std::uint64_t{0} << (8 * (8 - (n - i)));
-      bad |= not_plain(w) & unseen;
-      take_tabs(tab_bytes(w) & unseen, n - 8);
-    }
-    if (bad != 0) return std::nullopt;
-  } else {
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto c = static_cast<unsigned char>(line[i]);
-      if (c - 1u >= 0x7Fu) return std::nullopt;  // 0x00, or 0x80 and above
-      if (c == '\t' && count < 3) tabs[count++] = i;
-    }
-  }
-  if (count != 2) return std::nullopt;
-  PlainFields fields{{line.substr(0, tabs[0]), line.substr(tabs[0] + 1, tabs[1] - tabs[0] - 1),
-                      line.substr(tabs[1] + 1)}};
-  for (const std::string_view text : fields.texts)
-    if (text.size() > TextField::held_max) return std::nullopt;
-  return fields;
-}
 
 }  // namespace
 
@@ -395,7 +339,7 @@ class Batch::Work {
   }
 
   // The usual line of the default mode and of --exact, whole in the reader's buffer: its plain
-  // texts straight to the window's arithmetic (calc::window_return), which shows what a click
+  // texts straight to the window's arithmetic (cli/quick_line.h), which shows what a click
   // would show, and to the exact return, and the results to the output as they are, where the
   // converters pass ASCII as it stands. False, with nothing done, for any other line, and for a
   // line beyond the limits of --exact, whose message the general way gives.
@@ -403,37 +347,12 @@ class Batch::Work {
     if (options_.mode != Mode::calculate && options_.mode != Mode::exact) return false;
     if (!fields_[0].passes_ascii() || !(options_.gbk || ascii_output_ == Conversion::ok))
       return false;
-    const std::optional<PlainFields> fields = plain_fields(line);
-    if (!fields) return false;
-    const std::string_view(&texts)[3] = fields->texts;
-    if (options_.mode == Mode::exact) {
-      const calc::ExactReturn exact = calc::exact_return(texts[0], texts[1], texts[2]);
-      if (exact.status != calc::ExactReturn::Status::ok) return false;
-      const calc::WindowReturn shown = calc::window_return(texts[0], texts[1], texts[2]);
-      out_ += shown.result_view();
-      append_exact_columns(shown.result_view(), exact);
-      return true;
-    }
-    // Lines in a row often share their rate: its fraction is made again only when the text
-    // changes.
-    const std::string_view rate = texts[2];
-    if (rate.size() != rate_length_ ||
-        std::memcmp(rate.data(), rate_text_.data(), rate.size()) != 0) {
-      rate_fraction_ = calc::rate_fraction(rate);
-      std::memcpy(rate_text_.data(), rate.data(), rate.size());
-      rate_length_ = rate.size();
-    }
-    // The Texts are written where they go in the output block, without a copy between: bytes
-    // just stored and loaded again at once in other widths would wait for the stores.
-    const std::size_t at = out_.size();
-    const std::size_t fraction_length = rate_fraction_.length;
-    out_.append(sizeof rate_fraction_.text + 1 + numtext::max_text_length + 1, '\0');
-    char* const written = out_.data() + at;
-    std::memcpy(written, rate_fraction_.text, sizeof rate_fraction_.text);
-    written[fraction_length] = '\t';
-    const std::size_t result_length =
-        calc::write_shown_return(texts[0], texts[1], rate_fraction_, written + fraction_length + 1);
-    out_.resize(at + fraction_length + 1 + result_length);
+    const PlainTabs tabs = plain_tabs(line);
+    if (!tabs.plain()) return false;
+    if (options_.mode == Mode::exact) return QuickLine::append_exact(fields_at(line, tabs), out_);
+    quick_.append_calculate(line.substr(0, tabs.first),
+                            line.substr(tabs.first + 1, tabs.second - tabs.first - 1),
+                            line.substr(tabs.second + 1), '\t', out_);
     return true;
   }
 
@@ -569,10 +488,7 @@ class Batch::Work {
   static constexpr auto unknown = static_cast<Conversion>(-1);
   Conversion ascii_output_ = unknown;
   std::string out_;
-  // The rate text of the last plain line and its rate fraction (the default mode's quick way).
-  std::array<char, TextField::held_max> rate_text_{};
-  std::size_t rate_length_ = 0;
-  calc::RateFraction rate_fraction_ = calc::rate_fraction("");
+  QuickLine quick_;  // the default mode's kept rate fraction
   std::string text_;    // a message made for the line at hand
   std::string report_;  // the line that names it
 };

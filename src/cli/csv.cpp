@@ -11,6 +11,7 @@
 #include "cli/encoding.h"
 #include "cli/lines.h"
 #include "cli/options.h"
+#include "cli/quick_line.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -235,7 +236,7 @@ class RecordBuffer {
 
 // A text of the three input columns as long as it may go the quick way.
 struct HeldText {
-  std::array<char, 64> bytes{};
+  std::array<char, plain_text_max> bytes{};
   std::size_t length = 0;
   [[nodiscard]] std::string_view view() const noexcept { return {bytes.data(), length}; }
 };
@@ -523,12 +524,9 @@ class CsvBatch::Work {
       out_ += column_name(agree_values[calc::same_value(shown.result_view(), exact) ? 1 : 0],
                           chinese_, options_.gbk);
     } else {
-      const calc::WindowReturn shown = calc::window_return(texts[0], texts[1], texts[2]);
       out_ += line;
       out_ += ',';
-      out_ += shown.rate_fraction_view();
-      out_ += ',';
-      out_ += shown.result_view();
+      quick_line_.append_calculate(texts[0], texts[1], texts[2], ',', out_);
     }
     out_ += crlf ? "\r\n" : "\n";
     return true;
@@ -814,9 +812,10 @@ class CsvBatch::Work {
   bool failed_ = false;
   int error_number_ = 0;
 
-  Batch calculation_;   // the general way of the three texts
-  const bool quick_;    // ASCII goes to the window and back as it stands
-  std::uint64_t line_;  // the line of the next byte
+  Batch calculation_;     // the general way of the three texts
+  const bool quick_;      // ASCII goes to the window and back as it stands
+  QuickLine quick_line_;  // the default mode's results of a quick record
+  std::uint64_t line_;    // the line of the next byte
   std::uint64_t record_line_ = 0;
   std::string_view last_line_end_ = "\n";
   bool bom_checked_ = false;

@@ -274,6 +274,23 @@ std::size_t format_decimal(bool negative, std::uint64_t n, int x, char* out) noe
   if (point - 1 < -4 || point - 1 >= 13 || (point <= 0 && 2 - point + count > 16)) {
     return format_decimal_bytewise(negative, n, x, out);  // exponent form, or "0.000" and many
   }
+  if (leading >= 8 && point <= 0 && 2 - point + count <= 8) {
+    // "0.", -point zeros and the digits within one word, as the rate fractions of the usual
+    // rates are: the digits all in tail, the same layout as the last case below in 64 bits.
+    const auto low_mask = [](int bytes) noexcept {
+      return (std::uint64_t{1} << (8 * static_cast<unsigned>(bytes))) - 1;
+    };
+    const std::uint64_t digits =
+        (tail >> (8 * static_cast<unsigned>(leading - 8))) & low_mask(count);
+    const std::uint64_t text = ((zeros & low_mask(2 - point)) - 0x0200) |
+                               (digits << (8 * static_cast<unsigned>(2 - point)));
+    const int length = 2 - point + count;
+    char* p = out;
+    if (negative) *p++ = '-';
+    store_word(p, text);
+    p[length] = '\0';
+    return static_cast<std::size_t>(p + length - out);
+  }
   using arith::Uint128;
   // The significant digits from the lowest byte on, zero bytes after them.
   const Uint128 digits =
@@ -299,6 +316,46 @@ std::size_t format_decimal(bool negative, std::uint64_t n, int x, char* out) noe
   store_word(p + 8, text.high());
   p[length] = '\0';
   return static_cast<std::size_t>(p + length - out);
+}
+
+std::size_t format_hundredths(bool negative, std::uint64_t h, char* out) noexcept {
+  if (h == 0) return copy_out(out, "0", 1);  // -0 too
+  if (h >= ten_pow_13) return format_decimal(negative, h, -2, out);
+  // Below 10^13 the Text is in fixed form: at least 0.01, and at most 13 digits. The whole part
+  // q < 10^11 is its digits without leading zeros ("0" for none); the digits of each group of
+  // eight come from eight_digits, their leading zeros shifted out (at most seven: bit 56 set
+  // below stops the count at the last byte). Each store may write beyond what it keeps; the
+  // next store or the terminating zero covers it, within the max_text_length + 1 bytes of out.
+  constexpr std::uint64_t zeros = 0x3030303030303030u;
+  const auto leading_zero_bits = [](std::uint64_t word) noexcept {
+    return static_cast<unsigned>(std::countr_zero((word - zeros) | (std::uint64_t{1} << 56))) & ~7u;
+  };
+  const std::uint64_t q = h / 100;
+  const auto r = static_cast<std::uint32_t>(h - q * 100);
+  char* p = out;
+  *p = '-';
+  p += negative ? 1 : 0;
+  std::uint64_t group = q;  // the last eight digits, or fewer
+  if (q >= ten_pow_8) {
+    const std::uint64_t high = eight_digits(static_cast<std::uint32_t>(q / ten_pow_8));
+    const unsigned skipped = leading_zero_bits(high);
+    store_word(p, high >> skipped);
+    p += 8 - skipped / 8;
+    group = q % ten_pow_8;
+    store_word(p, eight_digits(static_cast<std::uint32_t>(group)));
+    p += 8;
+  } else {
+    const std::uint64_t word = eight_digits(static_cast<std::uint32_t>(group));
+    const unsigned skipped = leading_zero_bits(word);
+    store_word(p, word >> skipped);
+    p += 8 - skipped / 8;
+  }
+  // ".", the tenths and the hundredths; the zero after the last digit that is kept.
+  p[0] = '.';
+  std::memcpy(p + 1, digit_pairs + 2 * r, 2);
+  p += r == 0 ? 0 : (r % 10 == 0 ? 2 : 3);
+  *p = '\0';
+  return static_cast<std::size_t>(p - out);
 }
 
 std::size_t format_float(float value, char* out) noexcept {

@@ -87,6 +87,15 @@ std::size_t format_number(double number, char* out) noexcept;
 //   out) -> "0"
 std::size_t format_decimal(bool negative, std::uint64_t n, int x, char* out) noexcept;
 
+// format_decimal(negative, h, -2, out) for a whole number of hundredths h, as a shown return
+// is: the whole part's digits, then "." and the tenths and hundredths where they are not zeros,
+// made straight from h (docs/design.md, "Texts of short decimals"). Any h is taken; below 10^13,
+// the usual case, without format_decimal's general layout.
+//
+//   format_hundredths(false, 1534, out) -> "15.34"   format_hundredths(true, 1530, out) -> "-15.3"
+//   format_hundredths(false, 5, out)    -> "0.05"    format_hundredths(true, 0, out)    -> "0"
+std::size_t format_hundredths(bool negative, std::uint64_t h, char* out) noexcept;
+
 // The Text of `number` as a new Text of exactly its length + 1 bytes on the text heap
 // (numtext/text.h); the caller releases it with release_text.
 [[nodiscard]] char* number_to_text(double number) noexcept;

@@ -154,6 +154,20 @@ double scan_to_number_chain(const ScanResult& scan) noexcept {
 // Both forms of the scanner compiled here with the conversion: the C text is the handler's call,
 // the bounded text the companion's.
 double to_number(std::string_view text) noexcept {
+  // A whole number of 1 to 15 digits and nothing else, as the days of a calculation are: the
+  // scan gives N, the number itself, and X = 0, and N below 10^15 < 2^53 is exact in the
+  // Significand80 and in the Number alike (the shortcut of scan_to_number_chain), so the
+  // steps give the integer's double.
+  if (text.size() - 1 < 15) {
+    std::uint64_t n = 0;
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+      const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+      if (digit > 9) break;
+      n = n * 10 + digit;
+    }
+    if (i == text.size()) return static_cast<double>(n);
+  }
   return convert_text(detail::BoundedText{text.data() + text.size()}, text.data());
 }
 

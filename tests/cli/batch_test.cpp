@@ -181,6 +181,25 @@ TEST(Batch, QuickLinesAtTheEdges) {
       "+10000\t+7\t+8",
       ".5\t5.\t.5",
       "0010000.00\t007\t008.000",
+      // Days of digits alone, up to 15 of them, and beyond; rate fractions in one word of eight
+      // and just beyond it; returns of every length of the whole part, tenths and hundredths.
+      "10000\t0\t8",
+      "10000\t000000000000000\t8",
+      "1\t999999999999999\t1",
+      "1\t1000000000000000\t1",
+      "1\t9007199254740993\t1",
+      "10000\t0365\t8",
+      "10000\t7\t99.9999",
+      "10000\t7\t12.34567",
+      "10000\t7\t-8",
+      "10000\t7\t0.01",
+      "10000\t7\t0.001",
+      "3650000\t1\t0.1",
+      "36500\t1\t100",
+      "365\t10\t10",
+      "3650000000\t1\t100",
+      "36500000000\t1\t100",
+      "-36499999999\t1\t1",
   };
   std::string input;
   for (const char* line : lines) input.append(line).append("\n");
@@ -262,6 +281,35 @@ TEST(Batch, RandomQuickLinesGiveWhatTheWindowGives) {
     }
     input.append(random_text(random)).append("\t").append(random_text(random));
     input.append("\t").append(rate).append("\n");
+  }
+  expect_quick_as_general(input);
+}
+
+// Random calculations of the usual shapes, each line's texts new: amounts of 1 to 11 whole
+// digits and 0 to 2 decimals, days of 1 to 5 digits, rates of 1 to 7 significant digits from
+// 0.001 to 999, so that the returns' whole parts have every length and the rate fractions
+// every form of "0." and digits.
+TEST(Batch, RandomUsualCalculationsGiveWhatTheWindowGives) {
+  std::mt19937_64 random(20270104);
+  const auto digits = [&](std::string& text, std::uint64_t count) {
+    for (std::uint64_t i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
+  };
+  std::string input;
+  for (int i = 0; i < 4000; ++i) {
+    std::string amount, days, rate;
+    digits(amount, 1 + random() % 11);
+    if (const std::uint64_t decimals = random() % 3; decimals != 0) {
+      amount += '.';
+      digits(amount, decimals);
+    }
+    digits(days, 1 + random() % 5);
+    const std::uint64_t whole = random() % 4;  // 0 to 3 digits before the point
+    if (whole == 0) rate += '0';
+    digits(rate, whole);
+    rate += '.';
+    if (whole == 0) rate.append(static_cast<std::size_t>(random() % 3), '0');
+    digits(rate, 1 + random() % 7);
+    input.append(amount).append("\t").append(days).append("\t").append(rate).append("\n");
   }
   expect_quick_as_general(input);
 }

@@ -85,6 +85,90 @@ TEST(FormatDecimal, Cases) {
   }
 }
 
+// The Texts that fit in one word of eight, "0." and the digits (the rate fractions of the
+// usual rates), and those just beyond it, against the Text of the decimal's Number: n of 1 to 7
+// significant digits, trailing zeros kept in n or moved into x, every place from 10^-5 to 1.
+TEST(FormatDecimal, FractionsBelowOneInOneWord) {
+  constexpr DecimalCase cases[] = {
+      {false, 8, -2, "0.08"},          {true, 8, -2, "-0.08"},
+      {false, 119, -3, "0.119"},       {false, 15905, -5, "0.15905"},
+      {false, 123456, -6, "0.123456"}, {false, 1234567, -7, "0.1234567"},
+      {false, 1, -4, "0.0001"},        {true, 12345, -8, "-0.00012345"},
+      {false, 10000, -8, "0.0001"},    {false, 999999, -6, "0.999999"},
+      {false, 1, -5, "1e-005"},        {false, 3, -1, "0.3"},
+  };
+  for (const DecimalCase& c : cases) {
+    EXPECT_EQ(decimal_text(c.negative, c.n, c.x), c.text) << c.n << "e" << c.x;
+  }
+  std::mt19937_64 random(20270103);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 7);
+    std::uint64_t n = 1 + random() % 9;
+    for (int k = 1; k < digits; ++k) n = n * 10 + random() % 10;
+    const int zeros = static_cast<int>(random() % 10);  // trailing zeros kept in n
+    for (int k = 0; k < zeros; ++k) n *= 10;
+    const int x = -digits - zeros - static_cast<int>(random() % 5);  // from 10^-5 to below 1
+    const bool negative = (random() & 1) != 0;
+    SCOPED_TRACE(std::to_string(n) + "e" + std::to_string(x));
+    ASSERT_EQ(decimal_text(negative, n, x),
+              number_text(numtext::decimal_to_number(negative, n, x)));
+  }
+}
+
+std::string hundredths_text(bool negative, std::uint64_t h) {
+  char out[numtext::max_text_length + 1];
+  const std::size_t length = numtext::format_hundredths(negative, h, out);
+  EXPECT_EQ(length, std::string(out).size());
+  return {out, length};
+}
+
+// The hundredths of shown returns: every length of the whole part (0 to 11 digits, one group of
+// eight and two), the tenths and hundredths kept or trimmed, the zeros of either sign, and the
+// numbers from 10^13 on that go format_decimal's way.
+TEST(FormatHundredths, Cases) {
+  constexpr DecimalCase cases[] = {
+      {false, 1534, -2, "15.34"},
+      {true, 1530, -2, "-15.3"},
+      {false, 1500, -2, "15"},
+      {false, 5, -2, "0.05"},
+      {true, 50, -2, "-0.5"},
+      {false, 0, -2, "0"},
+      {true, 0, -2, "0"},
+      {false, 100, -2, "1"},
+      {true, 1, -2, "-0.01"},
+      {false, 9999999999, -2, "99999999.99"},
+      {false, 10000000000, -2, "100000000"},
+      {true, 10000000001, -2, "-100000000.01"},
+      {false, 1234567890120, -2, "12345678901.2"},
+      {true, 9999999999999, -2, "-99999999999.99"},
+      {false, 10000000000000, -2, "100000000000"},
+      {true, 12345678901234567, -2, "-1.234567890123e+014"},
+      {false, 18446744073709551615u, -2, "1.844674407371e+017"},
+  };
+  for (const DecimalCase& c : cases) {
+    EXPECT_EQ(hundredths_text(c.negative, c.n), c.text) << c.n;
+    EXPECT_EQ(hundredths_text(c.negative, c.n), decimal_text(c.negative, c.n, -2)) << c.n;
+  }
+}
+
+// format_decimal(negative, h, -2) for h of every length, and about the powers of ten.
+TEST(FormatHundredths, IsFormatDecimalOfTheHundredths) {
+  std::mt19937_64 random(20270102);
+  for (int i = 0; i < 400000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 15);
+    std::uint64_t h = 0;
+    for (int k = 0; k < digits; ++k) h = h * 10 + random() % 10;
+    const bool negative = (random() & 1) != 0;
+    ASSERT_EQ(hundredths_text(negative, h), decimal_text(negative, h, -2)) << h;
+  }
+  for (std::uint64_t power = 1; power <= 100000000000000000u; power *= 10) {
+    for (std::uint64_t h = power - (power > 3 ? 3 : power - 1); h <= power + 3; ++h) {
+      ASSERT_EQ(hundredths_text(false, h), decimal_text(false, h, -2)) << h;
+      ASSERT_EQ(hundredths_text(true, h), decimal_text(true, h, -2)) << h;
+    }
+  }
+}
+
 // The Text of every Number within 2^-50 of a short decimal, relatively, is the decimal's: the
 // Number of the decimal and its neighbours up to two units away, for decimals of 1 to 13 digits
 // at every place that a Number holds as a normal value.

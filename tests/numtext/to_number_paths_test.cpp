@@ -353,3 +353,48 @@ TEST(ToNumber, BothFormsAgreeWithTheScanResultsConversion) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bounded form's whole numbers of 1 to 15 digits alone (the days of a calculation) against
+// the scan result's conversion: every length from 1 to 17 digits, with leading zeros, the
+// largest of 15 digits and the first of 16, and the same digits with a byte after them.
+TEST(ToNumber, WholeNumbersAloneAsTheScanResultsConversion) {
+  static constexpr std::string_view kCases[] = {"0",
+                                                "7",
+                                                "00",
+                                                "000000000000000",
+                                                "999999999999999",
+                                                "1000000000000000",
+                                                "9007199254740993",
+                                                "0000000000000001",
+                                                "123456789012345",
+                                                "1234567890123456",
+                                                "3650",
+                                                "0365",
+                                                "1631"};
+  const auto expect_agree = [](std::string_view text) {
+    ASSERT_EQ(bits(numtext::to_number(text)),
+              bits(numtext::scan_to_number(numtext::scan_number(text))))
+        << '"' << text << '"';
+    ASSERT_EQ(bits(numtext::to_number(text)), bits(numtext::to_number(std::string(text).c_str())))
+        << '"' << text << '"';
+  };
+  for (const std::string_view text : kCases) expect_agree(text);
+  Random random{0x2545F4914F6CDD1D};
+  std::string text;
+  for (int n = 0; n < 200000; ++n) {
+    text.clear();
+    const std::uint64_t count = 1 + random.next() % 17;
+    const std::uint64_t zeros = random.next() % 4 == 0 ? random.next() % count : 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      text += static_cast<char>('0' + (i < zeros ? 0 : random.next() % 10));
+    }
+    expect_agree(text);
+    static constexpr char kAfter[] = {'.', 'e', ' ', 'x', '-', '/', ':'};
+    text += kAfter[random.next() % std::size(kAfter)];
+    expect_agree(text);
+  }
+}
+
+}  // namespace
