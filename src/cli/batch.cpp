@@ -488,7 +488,7 @@ class Batch::Work {
   static constexpr auto unknown = static_cast<Conversion>(-1);
   Conversion ascii_output_ = unknown;
   std::string out_;
-  QuickLine quick_;  // the default mode's kept rate fraction
+  QuickLine quick_;     // the default mode's kept rate fraction
   std::string text_;    // a message made for the line at hand
   std::string report_;  // the line that names it
 };
