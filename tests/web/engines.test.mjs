@@ -18,8 +18,7 @@ import { servePage } from '../../scripts/lib/serve-page.mjs';
 import { EARNINGS, TAB_ORDER } from './cases.mjs';
 import { engineOfRun, lacks, launchBrowser } from './driver/index.mjs';
 import { DESKTOP, START, STATES, buildOf, buildVersion, controller, expectedOfTriples, q, showsExpected, shown,
-         typeField as typeInto, wordsOf, workerState } from './face-page.mjs';
-import { moneyOf } from './money.mjs';
+         checkHints, typeField as typeInto, wordsOf, workerState } from './face-page.mjs';
 import { decodePng } from './png.mjs';
 import { settings } from './settings.mjs';
 import { makeTriples, quenvarCalc } from './triples.mjs';
@@ -169,18 +168,7 @@ const READINGS = [
 
 test('the calculator face\'s hints and errors: what the window reads, under the field', async () => {
   const page = await desktop.open(url);
-  const hintOf = { amount: 'readAmount', days: 'readDays', rate: 'readRate' };
-  const triples = HINTS.map(([name, text]) => ['amount', 'days', 'rate'].map((f) => (f === name ? text : START[f])));
-  const expected = quenvarCalc(settings.calc, triples);
-  for (let i = 0; i < HINTS.length; ++i) {
-    const [name, text, hint] = HINTS[i];
-    await typeField(page, name, text);
-    const s = await shown(page);
-    assert.equal(s[hintOf[name]], hint, `${name} "${text}"`);
-    assert.equal(s[name], text, 'the text itself is never changed');
-    assert.equal(s.return, moneyOf(expected[i][1]), `${name} "${text}": the window's return`);
-    await typeField(page, name, START[name]);
-  }
+  await checkHints(page, HINTS, typeField);
   for (const [name, text, plain, error, result] of READINGS) {
     await typeField(page, name, text);
     const seen = await page.evaluate((n) => {

@@ -62,6 +62,26 @@ export const shown = (page) => page.evaluate(() => {
   };
 });
 
+// Types each row of a hints table (field, text, the hint under it or null) into its field with
+// `typeField(page, name, text)`, the other fields at their starting texts, and back again: the
+// hint, the text unchanged and the window's return for the triple; with `othersQuiet`, no hint
+// under the other fields.
+export async function checkHints(page, hints, typeField, { othersQuiet = false } = {}) {
+  const hintOf = { amount: 'readAmount', days: 'readDays', rate: 'readRate' };
+  const triples = hints.map(([name, text]) => NAMES.map((f) => (f === name ? text : START[f])));
+  const expected = quenvarCalc(settings.calc, triples);
+  for (let i = 0; i < hints.length; ++i) {
+    const [name, text, hint] = hints[i];
+    await typeField(page, name, text);
+    const s = await shown(page);
+    assert.equal(s[hintOf[name]], hint, `${name} "${text}"`);
+    assert.equal(s[name], text, 'the text itself is never changed');
+    assert.equal(s.return, moneyOf(expected[i][1]), `${name} "${text}": the window's return`);
+    if (othersQuiet) for (const other of NAMES.filter((f) => f !== name)) assert.equal(s[hintOf[other]], null);
+    await typeField(page, name, START[name]);
+  }
+}
+
 // The page's words that follow its language: the document's language and title, the heading,
 // the amount's label and the language switch.
 export const wordsOf = (page) => page.evaluate(() => ({

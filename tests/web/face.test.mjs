@@ -15,8 +15,8 @@ import AxeBuilder from '@axe-core/playwright';
 
 import { launch } from '../../scripts/lib/chromium.mjs';
 import { servePage } from '../../scripts/lib/serve-page.mjs';
-import { DESKTOP, START, STATES, controller, expectedOfTriples, q, showsExpected, shown,
-         typeField as typeInto, wordsOf } from './face-page.mjs';
+import { DESKTOP, STATES, controller, expectedOfTriples, q, showsExpected, shown,
+         checkHints, typeField as typeInto, wordsOf } from './face-page.mjs';
 import { openBrowser, openPage, problems } from './pages.mjs';
 import { groupedOf, moneyOf } from './money.mjs';
 import { decodePng } from './png.mjs';
@@ -150,19 +150,7 @@ const HINTS = [
 
 test('what the window reads: a hint under a field whose text reads otherwise than it looks', async () => {
   const page = await open(desktop);
-  const hintOf = { amount: 'readAmount', days: 'readDays', rate: 'readRate' };
-  const triples = HINTS.map(([name, text]) => ['amount', 'days', 'rate'].map((f) => (f === name ? text : START[f])));
-  const expected = quenvarCalc(settings.calc, triples);
-  for (let i = 0; i < HINTS.length; ++i) {
-    const [name, text, hint] = HINTS[i];
-    await typeField(page, name, text);
-    const s = await shown(page);
-    assert.equal(s[hintOf[name]], hint, `${name} "${text}"`);
-    assert.equal(s[name], text, 'the text itself is never changed');
-    assert.equal(s.return, moneyOf(expected[i][1]), `${name} "${text}": the window's return`);
-    for (const other of ['amount', 'days', 'rate'].filter((f) => f !== name)) assert.equal(s[hintOf[other]], null);
-    await typeField(page, name, START[name]);
-  }
+  await checkHints(page, HINTS, typeField, { othersQuiet: true });
   await page.close();
 });
 
