@@ -51,7 +51,9 @@ struct Run {
   std::string err;
 };
 
-Run run(const cli::Options& options, std::string_view input, std::size_t read_size) {
+// Runs `work(in, out, err)` over `input`, with the output and the reports caught in memory.
+template <typename Work>
+Run capture(std::string_view input, Work work) {
   Run result;
   std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "rb");
   char* out_bytes = nullptr;
@@ -62,11 +64,7 @@ Run run(const cli::Options& options, std::string_view input, std::size_t read_si
   std::FILE* err = open_memstream(&err_bytes, &err_size);
   check(out != nullptr && err != nullptr);
   if (in != nullptr) {  // fmemopen refuses an empty buffer on some systems: no lines then
-    cli::Batch batch(options, out, err);
-    cli::LineReader reader(in, read_size);
-    while (reader.next_line()) check(batch.handle(reader) != cli::LineResult::write_failed);
-    check(batch.flush());
-    check(!reader.failed());
+    work(in, out, err);
     std::fclose(in);
   }
   std::fclose(out);
@@ -78,30 +76,23 @@ Run run(const cli::Options& options, std::string_view input, std::size_t read_si
   return result;
 }
 
+Run run(const cli::Options& options, std::string_view input, std::size_t read_size) {
+  return capture(input, [&](std::FILE* in, std::FILE* out, std::FILE* err) {
+    cli::Batch batch(options, out, err);
+    cli::LineReader reader(in, read_size);
+    while (reader.next_line()) check(batch.handle(reader) != cli::LineResult::write_failed);
+    check(batch.flush());
+    check(!reader.failed());
+  });
+}
+
 Run run_csv(const cli::Options& options, std::string_view input, std::size_t read_size) {
-  Run result;
-  std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "rb");
-  char* out_bytes = nullptr;
-  std::size_t out_size = 0;
-  char* err_bytes = nullptr;
-  std::size_t err_size = 0;
-  std::FILE* out = open_memstream(&out_bytes, &out_size);
-  std::FILE* err = open_memstream(&err_bytes, &err_size);
-  check(out != nullptr && err != nullptr);
-  if (in != nullptr) {
+  return capture(input, [&](std::FILE* in, std::FILE* out, std::FILE* err) {
     cli::CsvBatch csv(options, in, out, err, cli::Flush::in_blocks, read_size);
     while (csv.next_record()) check(csv.handle() != cli::CsvResult::write_failed);
     check(csv.flush());
     check(!csv.read_failed());
-    std::fclose(in);
-  }
-  std::fclose(out);
-  std::fclose(err);
-  result.out.assign(out_bytes, out_size);
-  result.err.assign(err_bytes, err_size);
-  std::free(out_bytes);
-  std::free(err_bytes);
-  return result;
+  });
 }
 
 // The reference: the lines whole, as the companion once held them.

@@ -1,31 +1,21 @@
 // Debian's chromium under Playwright, with nothing of its own that goes on the network: found
 // on PATH (chromium, chromium-browser) or named by QUENVAR_CHROMIUM, headless, in a new empty
 // profile folder, and without its sandbox only when running as root (which it refuses).
-import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { chromium } from 'playwright-core';
+
+import { findProgram } from './find-program.mjs';
 
 export const CHROMIUM_FLAGS = ['--disable-gpu', '--disable-quic', '--no-first-run',
                                '--disable-background-networking', '--disable-component-update',
                                '--disable-sync'];
 
 export function findChromium() {
-  const named = process.env.QUENVAR_CHROMIUM;
-  if (named) {
-    if (!existsSync(named)) throw new Error(`QUENVAR_CHROMIUM names ${named}, which does not exist`);
-    return named;
-  }
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch {
-      // not this one
-    }
-  }
-  throw new Error('no chromium on PATH (Debian: apt-get install chromium), nor QUENVAR_CHROMIUM');
+  return findProgram({ variable: 'QUENVAR_CHROMIUM', names: ['chromium', 'chromium-browser'],
+                       missing: 'no chromium on PATH (Debian: apt-get install chromium), nor QUENVAR_CHROMIUM' });
 }
 
 // A browser context of its own; close() ends the browser and removes the profile folder. With

@@ -14,10 +14,9 @@ by the line their record starts on.
 
   csv_check.py [--emulator CMD] [--seed N] [--files N] PROGRAM
 """
-import argparse
+import check_command
 import csv
 import io
-import random
 import subprocess
 import sys
 
@@ -102,14 +101,7 @@ def written(fields, end, quoting=csv.QUOTE_MINIMAL):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--emulator", default="", help="command words joined by '|'")
-    parser.add_argument("--seed", type=int, default=27)
-    parser.add_argument("--files", type=int, default=24)
-    parser.add_argument("program")
-    args = parser.parse_args()
-    rng = random.Random(args.seed)
-    emulator = [w for w in args.emulator.split("|") if w]
+    args, rng, emulator = check_command.parse(seed=27, count=("--files", 24))
 
     files = []
     for i in range(args.files):

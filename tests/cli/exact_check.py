@@ -17,8 +17,7 @@ window's return is the exact one on the half-fen cases.
 
   exact_check.py [--emulator CMD] [--seed N] [--count N] PROGRAM
 """
-import argparse
-import random
+import check_command
 import re
 import subprocess
 import sys
@@ -153,13 +152,7 @@ def random_cases(rng, count):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--emulator", default="", help="command words joined by '|'")
-    parser.add_argument("--seed", type=int, default=14)
-    parser.add_argument("--count", type=int, default=400)
-    parser.add_argument("program")
-    args = parser.parse_args()
-    rng = random.Random(args.seed)
+    args, rng, emulator = check_command.parse(seed=14, count=("--count", 400))
 
     sets = [
         ("amounts up to 20,000, up to 90 days", half_fen_cases(rng, args.count, 20000, 90)),
@@ -168,7 +161,7 @@ def main():
         ("random texts", random_cases(rng, 3 * args.count)),
     ]
     lines = [case for _, cases in sets for case in cases]
-    command = [w for w in args.emulator.split("|") if w] + [args.program, "--exact"]
+    command = emulator + [args.program, "--exact"]
     stdin = "".join("\t".join(case) + "\n" for case in lines).encode("utf-8")
     run = subprocess.run(command, input=stdin, capture_output=True, check=False)
     out = run.stdout.decode("utf-8").split("\n")

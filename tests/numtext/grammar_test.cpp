@@ -13,6 +13,7 @@
 #include "numtext/exact_decimal.h"
 #include "numtext/scan.h"
 #include "numtext/scan_stream.h"
+#include "printable.h"
 
 namespace {
 
@@ -20,22 +21,7 @@ using numtext::ExactDecimal;
 using numtext::ScanResult;
 using test_support::grammar_cases;
 using test_support::GrammarCase;
-
-std::string printable(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b < 0x7F) {
-      out += c;
-    } else {
-      static constexpr char hex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += hex[b >> 4];
-      out += hex[b & 15];
-    }
-  }
-  return out;
-}
+using test_support::printable;
 
 // A pair's N and X against the case; the table's digits are at most 19, so N is below 2^64.
 ::testing::AssertionResult pair_agrees(const char* scanner, const GrammarCase& c,

@@ -15,6 +15,7 @@
 #include "bits.h"
 #include "numtext/exact_decimal.h"
 #include "numtext/to_number.h"
+#include "printable.h"
 #include "xorshift.h"
 
 namespace {
@@ -32,19 +33,9 @@ std::string describe(const ScanResult& r) {
                                                           static_cast<std::int64_t>(r.n_low), r.x});
 }
 
+// The text for a message, cut after 200 characters.
 std::string printable(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b < 0x7F) {
-      out += c;
-    } else {
-      static constexpr char hex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += hex[b >> 4];
-      out += hex[b & 15];
-    }
-  }
+  const std::string out = test_support::printable(text);
   return out.size() > 200 ? out.substr(0, 200) + "... (" + std::to_string(text.size()) + " bytes)"
                           : out;
 }

@@ -9,21 +9,11 @@
 #include <utility>
 
 #include "program.h"
+#include "version_checks.h"
 
 namespace {
 
-using pe::u16;
-using pe::u32;
-
 constexpr std::uint16_t subsystem_windows_console = 3;
-
-pe::Resource only(const std::vector<pe::Resource>& found, std::string_view what) {
-  if (found.size() != 1) {
-    throw std::runtime_error(std::string(what) + ": " + std::to_string(found.size()) +
-                             " resources where one is expected");
-  }
-  return found.front();
-}
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](char c) {
@@ -33,8 +23,8 @@ std::string lower(std::string text) {
 }
 
 std::string manifest() {
-  const pe::Resource m =
-      only(pe_tests::program().resources(pe::rt_manifest, std::uint16_t{1}), "manifest #1");
+  const pe::Resource m = pe_tests::only(
+      pe_tests::program().resources(pe::rt_manifest, std::uint16_t{1}), "manifest #1");
   EXPECT_EQ(m.language, 0) << "the manifest is not language neutral";
   return std::string(reinterpret_cast<const char*>(m.data.data()), m.data.size());
 }
@@ -79,33 +69,13 @@ TEST(Companion, ManifestLeavesTheTextHandlingAlone) {
 }
 
 TEST(Companion, VersionInformationNamesTheReleaseAndItsPublisher) {
-  const pe::Resource v =
-      only(pe_tests::program().resources(pe::rt_version, std::uint16_t{1}), "version #1");
-  const pe::VersionNode root = pe::parse_version(v.data);
-  ASSERT_EQ(root.value.size(), 52u) << "VS_FIXEDFILEINFO";
-  const std::uint32_t ms = QUENVAR_VERSION_MAJOR << 16 | QUENVAR_VERSION_MINOR;
-  const std::uint32_t ls = QUENVAR_VERSION_PATCH << 16;
-  EXPECT_EQ(u32(root.value, 0), 0xFEEF04BDu) << "signature";
-  EXPECT_EQ(u32(root.value, 8), ms) << "file version";
-  EXPECT_EQ(u32(root.value, 12), ls) << "file version";
-  EXPECT_EQ(u32(root.value, 16), ms) << "product version";
-  EXPECT_EQ(u32(root.value, 20), ls) << "product version";
-  EXPECT_EQ(u32(root.value, 36), 1u) << "VFT_APP";
+  const pe::VersionNode root = pe_tests::version();
+  ASSERT_NO_FATAL_FAILURE(pe_tests::expect_release_version(root));
+  const pe::VersionNode* table = nullptr;
+  ASSERT_NO_FATAL_FAILURE(
+      pe_tests::find_string_table(root, 0x0409, "English (United States)", u"040904B0", table));
 
-  const pe::VersionNode* vars = root.child(u"VarFileInfo");
-  ASSERT_NE(vars, nullptr);
-  const pe::VersionNode* translation = vars->child(u"Translation");
-  ASSERT_NE(translation, nullptr);
-  ASSERT_EQ(translation->value.size(), 4u);
-  EXPECT_EQ(u16(translation->value, 0), 0x0409) << "English (United States)";
-  EXPECT_EQ(u16(translation->value, 2), 1200) << "Unicode";
-  const pe::VersionNode* files = root.child(u"StringFileInfo");
-  ASSERT_NE(files, nullptr);
-  ASSERT_EQ(files->children.size(), 1u);
-  const pe::VersionNode& table = files->children.front();
-  EXPECT_EQ(table.key, u"040904B0");
-
-  const std::pair<std::u16string_view, std::u16string_view> strings[] = {
+  const pe_tests::VersionString strings[] = {
       {u"ProductName", u"Quenvar"},
       {u"FileDescription", u"Quenvar command-line calculator"},
       {u"OriginalFilename", u"quenvar-calc.exe"},
@@ -114,12 +84,7 @@ TEST(Companion, VersionInformationNamesTheReleaseAndItsPublisher) {
       {u"LegalCopyright", u"" QUENVAR_COPYRIGHT},
       {u"FileVersion", u"" QUENVAR_VERSION_QUAD},
       {u"ProductVersion", u"" QUENVAR_VERSION_QUAD}};
-  for (const auto& [key, text] : strings) {
-    const pe::VersionNode* s = table.child(key);
-    ASSERT_NE(s, nullptr) << pe::to_string(std::u16string(key));
-    EXPECT_TRUE(s->text == text) << pe::to_string(std::u16string(key)) << " is \""
-                                 << pe::to_string(s->text) << "\"";
-  }
+  ASSERT_NO_FATAL_FAILURE(pe_tests::expect_strings(*table, strings, false));
 }
 
 }  // namespace

@@ -10,20 +10,14 @@
 #include <utility>
 
 #include "program.h"
+#include "version_checks.h"
 
 namespace {
 
 using pe::u16;
 using pe::u32;
 
-// The one resource of a lookup (a copy: its data is a view into the program, which outlives it).
-pe::Resource only(const std::vector<pe::Resource>& found, std::string_view what) {
-  if (found.size() != 1) {
-    throw std::runtime_error(std::string(what) + ": " + std::to_string(found.size()) +
-                             " resources where one is expected");
-  }
-  return found.front();
-}
+using pe_tests::only;
 
 // ---- the program icon
 
@@ -238,44 +232,22 @@ TEST(Manifest, DeclaresNoDpiAwareness) {
 
 // ---- the version information
 
-pe::VersionNode version() {
-  const pe::Resource v =
-      only(pe_tests::program().resources(pe::rt_version, std::uint16_t{1}), "version #1");
-  return pe::parse_version(v.data);
-}
+using pe_tests::version;
 
 TEST(Version, FixedInfoCarriesTheProjectVersion) {
   const pe::VersionNode root = version();
   EXPECT_EQ(root.key, u"VS_VERSION_INFO");
-  ASSERT_EQ(root.value.size(), 52u) << "VS_FIXEDFILEINFO";
-  const std::uint32_t ms = QUENVAR_VERSION_MAJOR << 16 | QUENVAR_VERSION_MINOR;
-  const std::uint32_t ls = QUENVAR_VERSION_PATCH << 16;
-  EXPECT_EQ(u32(root.value, 0), 0xFEEF04BDu) << "signature";
-  EXPECT_EQ(u32(root.value, 8), ms) << "file version";
-  EXPECT_EQ(u32(root.value, 12), ls) << "file version";
-  EXPECT_EQ(u32(root.value, 16), ms) << "product version";
-  EXPECT_EQ(u32(root.value, 20), ls) << "product version";
-  EXPECT_EQ(u32(root.value, 32), 0x00040004u) << "VOS_NT_WINDOWS32";
-  EXPECT_EQ(u32(root.value, 36), 1u) << "VFT_APP";
+  ASSERT_NO_FATAL_FAILURE(pe_tests::expect_release_version(root));
+  EXPECT_EQ(pe::u32(root.value, 32), 0x00040004u) << "VOS_NT_WINDOWS32";
 }
 
 TEST(Version, StringTableMatchesTheTranslationAndNamesTheProduct) {
   const pe::VersionNode root = version();
-  const pe::VersionNode* vars = root.child(u"VarFileInfo");
-  ASSERT_NE(vars, nullptr);
-  const pe::VersionNode* translation = vars->child(u"Translation");
-  ASSERT_NE(translation, nullptr);
-  ASSERT_EQ(translation->value.size(), 4u);
-  EXPECT_EQ(u16(translation->value, 0), 0x0804) << "Chinese (Simplified)";
-  EXPECT_EQ(u16(translation->value, 2), 1200) << "Unicode";
+  const pe::VersionNode* table = nullptr;
+  ASSERT_NO_FATAL_FAILURE(
+      pe_tests::find_string_table(root, 0x0804, "Chinese (Simplified)", u"080404B0", table));
 
-  const pe::VersionNode* files = root.child(u"StringFileInfo");
-  ASSERT_NE(files, nullptr);
-  ASSERT_EQ(files->children.size(), 1u);
-  const pe::VersionNode& table = files->children.front();
-  EXPECT_EQ(table.key, u"080404B0") << "the string table the translation points to";
-
-  const std::pair<std::u16string_view, std::u16string_view> strings[] = {
+  const pe_tests::VersionString strings[] = {
       {u"ProductName", u"Quenvar"},
       {u"FileDescription", u"Quenvar 投资收益计算器"},
       {u"OriginalFilename", u"Quenvar.exe"},
@@ -283,14 +255,9 @@ TEST(Version, StringTableMatchesTheTranslationAndNamesTheProduct) {
       {u"CompanyName", u"" QUENVAR_PUBLISHER},
       {u"LegalCopyright", u"" QUENVAR_COPYRIGHT},
       {u"FileVersion", u"" QUENVAR_VERSION_QUAD},
-      {u"ProductVersion", u"" QUENVAR_VERSION_QUAD}};
-  for (const auto& [key, text] : strings) {
-    const pe::VersionNode* s = table.child(key);
-    ASSERT_NE(s, nullptr) << pe::to_string(std::u16string(key));
-    EXPECT_EQ(s->type, 1);
-    EXPECT_TRUE(s->text == text) << pe::to_string(std::u16string(key)) << " is \""
-                                 << pe::to_string(s->text) << "\"";
-  }
+      {u"ProductVersion", u"" QUENVAR_VERSION_QUAD},
+  };
+  ASSERT_NO_FATAL_FAILURE(pe_tests::expect_strings(*table, strings, true));
 }
 
 }  // namespace

@@ -11,26 +11,20 @@ import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
-import { execFileSync } from 'node:child_process';
-
-import { moduleOfPage } from '../../scripts/lib/calculator-module.mjs';
 import { servePage } from '../../scripts/lib/serve-page.mjs';
 import { EARNINGS, TAB_ORDER } from './cases.mjs';
 import { engineOfRun, lacks, launchBrowser } from './driver/index.mjs';
-import { loadFace } from './face-module.mjs';
-import { groupedOf, moneyOf } from './money.mjs';
+import { DESKTOP, START, STATES, buildOf, buildVersion, controller, expectedOfTriples, q, showsExpected, shown,
+         checkHints, typeField as typeInto, wordsOf, workerState } from './face-page.mjs';
 import { decodePng } from './png.mjs';
 import { settings } from './settings.mjs';
-import { makeTriples, quenvarCalc, quenvarCalcExact } from './triples.mjs';
+import { makeTriples, quenvarCalc } from './triples.mjs';
 
 const engine = engineOfRun();
-const q = (name) => `[data-field="${name}"]`;
 const w = (name) => `[data-name="${name}"]`;
-const START = { amount: '10000', days: '7', rate: '8' };
-const DESKTOP = { viewport: { width: 1280, height: 900 }, locale: 'zh-CN' };
 const PHONE = { viewport: { width: 390, height: 844 }, scale: lacks(engine, 'scale') ? 1 : 3,
                 touch: !lacks(engine, 'touch'), locale: 'zh-CN' };
 // How many random triples each face is typed with (the calculator face's full thousand runs in
@@ -66,33 +60,13 @@ after(async () => {
   for (const b of [...browsers]) await closeBrowser(b);
 });
 
-// What the calculator face shows: the figures, the note (null when hidden), the hints (null
-// when hidden).
-const shown = (page) => page.evaluate(() => {
-  const el = (name) => document.querySelector(`[data-field="${name}"]`);
-  const visible = (name) => (el(name).hidden ? null : el(name).textContent);
-  return {
-    amount: el('amount').value, days: el('days').value, rate: el('rate').value,
-    return: el('return').textContent, total: el('total').textContent, exact: el('exact').textContent,
-    exactUnit: !el('exact').nextElementSibling.hidden,
-    note: el('note').hidden ? null : el('note-text').textContent,
-    readAmount: visible('read-amount'), readDays: visible('read-days'), readRate: visible('read-rate'),
-  };
-});
-
 // The window face's texts by control name.
 const texts = (page) => page.evaluate(() => Object.fromEntries(
   [...document.querySelectorAll('[data-name]')].map((e) => [e.dataset.name, e instanceof HTMLInputElement ? e.value : e.textContent])));
 
-// Replaces a calculator field's text as a user does: a click into it (which selects all it
-// holds, coming from elsewhere), then the keys, or Backspace for an empty text.
-async function typeField(page, name, text) {
-  if (await page.evaluate((s) => document.querySelector(s) === document.activeElement, q(name))) await page.click('h1');
-  await page.click(q(name));
-  if (text === '') await page.press('Backspace');
-  else await page.type(text);
-  assert.equal(await page.value(q(name)), text, `${name} holds what was typed`);
-}
+// Replaces a calculator field's text as a user does (face-page.mjs); a click into a field that
+// has the focus would not select its text, so the focus goes to the heading first.
+const typeField = (page, name, text) => typeInto(page, page, name, text, { away: 'focused' });
 
 // Types a triple into the three fields: a click into the amount, Tab to the days, a click into
 // the rate (the dates between them take several Tab stops, which differ by engine). A field
@@ -134,27 +108,15 @@ test('the calculator face opens on the window\'s starting texts and their figure
 
 test(`${TRIPLES} random triples typed key by key give quenvar-calc's return and --exact's figure`, async () => {
   const triples = makeTriples(TRIPLES, 20240617);
-  // The texts the face reads otherwise than the window are computed as their plain texts (the
-  // module's reading, under Node, gives them); a text it does not read shows a dash.
-  const face = await loadFace(moduleOfPage(settings.page));
-  const read = triples.map((t) => face.calculate(...t));
-  const plain = triples.map((t, i) => t.map((text, k) => (read[i].fields[k].person === 1 ? read[i].fields[k].plain : text)));
-  const notRead = read.map((f) => f.moneyShown === 3);
-  assert.ok(notRead.some(Boolean) && !notRead.every(Boolean), 'some triples are read, some not');
-  const window = quenvarCalc(settings.calc, plain);
-  const exact = quenvarCalcExact(settings.calc, plain);
-  assert.ok(exact.some((e) => e === null) && exact.some((e) => e && !e.same), 'the triples hold both kinds of case');
+  const expected = await expectedOfTriples(triples);
   const page = await desktop.open(url);
   const differences = [];
   for (let i = 0; i < triples.length; ++i) {
     await typeTriple(page, triples[i]);
     const s = await shown(page);
-    const want = exact[i];
-    const typed = s.amount === triples[i][0] && s.days === triples[i][1] && s.rate === triples[i][2];
-    const right = typed && (notRead[i] ? s.return === '—' && s.exact === '—' : s.return === moneyOf(window[i][1]) &&
-      (want === null ? !s.exactUnit && !/^-?\d/.test(s.exact)
-                     : s.exactUnit && s.exact === groupedOf(want.exact) && (s.note === null) === want.same));
-    if (!right) differences.push({ triple: triples[i], shown: [s.amount, s.days, s.rate, s.return, s.exact, s.note], window: window[i][1], exact: want });
+    if (!showsExpected(s, triples[i], expected, i))
+      differences.push({ triple: triples[i], shown: [s.amount, s.days, s.rate, s.return, s.exact, s.note],
+                         window: expected.window[i][1], exact: expected.exact[i] });
   }
   await page.close();
   assert.deepEqual(differences.slice(0, 5), [], `${differences.length} of ${triples.length} differ`);
@@ -206,18 +168,7 @@ const READINGS = [
 
 test('the calculator face\'s hints and errors: what the window reads, under the field', async () => {
   const page = await desktop.open(url);
-  const hintOf = { amount: 'readAmount', days: 'readDays', rate: 'readRate' };
-  const triples = HINTS.map(([name, text]) => ['amount', 'days', 'rate'].map((f) => (f === name ? text : START[f])));
-  const expected = quenvarCalc(settings.calc, triples);
-  for (let i = 0; i < HINTS.length; ++i) {
-    const [name, text, hint] = HINTS[i];
-    await typeField(page, name, text);
-    const s = await shown(page);
-    assert.equal(s[hintOf[name]], hint, `${name} "${text}"`);
-    assert.equal(s[name], text, 'the text itself is never changed');
-    assert.equal(s.return, moneyOf(expected[i][1]), `${name} "${text}": the window's return`);
-    await typeField(page, name, START[name]);
-  }
+  await checkHints(page, HINTS, typeField);
   for (const [name, text, plain, error, result] of READINGS) {
     await typeField(page, name, text);
     const seen = await page.evaluate((n) => {
@@ -265,12 +216,7 @@ test('the fragment fills the fields, markup in it only ever as text; the address
 test('the language: English where the browser\'s is not Chinese, the switch, the choice kept', async () => {
   const english = await browserWith({ ...DESKTOP, locale: 'en-US' });
   const page = await english.open(`${url}#a=1000元&d=365&r=1.234499999999996`);
-  const words = () => page.evaluate(() => ({
-    lang: document.documentElement.lang, title: document.title,
-    h1: document.querySelector('#calculator-face h1').textContent,
-    label: document.querySelector('label[for="amount"]').textContent,
-    button: document.getElementById('language').textContent,
-  }));
+  const words = () => wordsOf(page);
   assert.deepEqual(await words(), { lang: 'en', title: 'Quenvar investment return calculator',
                                     h1: 'Investment return calculator', label: 'Amount', button: '中文' });
   assert.equal(await page.text(q('plain-amount')), 'Read as 1000');
@@ -420,13 +366,6 @@ test('every control reached by Tab shows a focus ring of 2 pixels or more; links
   await page.close();
 });
 
-// The states that axe-core and the screenshots go through.
-const STATES = [
-  ['calculator', ''],
-  ['notes', '#a=18250元&d=69&r=5.03'],
-  ['window', '#classic'],
-];
-
 async function openState(browser, fragment) {
   const page = await browser.open(url + fragment);
   if (fragment.includes('18250')) await page.click(`${q('note')} summary`);
@@ -490,13 +429,6 @@ function copyOfBuild() {
   return folder;
 }
 
-const controller = (page) => page.evaluate(async () => {
-  await navigator.serviceWorker.ready;
-  if (!navigator.serviceWorker.controller)
-    await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r));
-  return navigator.serviceWorker.controller.scriptURL;
-});
-
 test('served on 127.0.0.1 it is a web app: with the server gone it reloads and computes', async () => {
   const folder = copyOfBuild();
   const served = await servePage(folder);
@@ -523,44 +455,16 @@ test('served on 127.0.0.1 it is a web app: with the server gone it reloads and c
   }
 });
 
-// The same page made again as version 1.0.1, as build-page.mjs makes a release, into `folder`.
-const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'src', 'ui', 'web', 'page');
-function nextBuild(folder) {
-  const built = dirname(settings.page);
-  const kept = ['quenvar.webmanifest', 'quenvar-192.png', 'quenvar-512.png'];
-  for (const f of [...kept, 'robots.txt']) cpSync(join(built, f), join(folder, f));
-  execFileSync(process.execPath, [
-    join(SOURCE, 'build-page.mjs'), '--module', join(built, 'quenvar_web.wasm'),
-    '--template', join(SOURCE, 'quenvar.html'), '--style', join(SOURCE, 'quenvar.css'),
-    '--script', join(SOURCE, 'script', 'start.js'), '--records', join(built, 'records.js'),
-    '--version', '1.0.1', '--out', join(folder, 'quenvar.html'),
-    '--worker', join(SOURCE, 'quenvar-sw.js'), '--worker-out', join(folder, 'quenvar-sw.js'),
-    '--keep', kept.map((f) => join(folder, f)).join(','),
-  ], { stdio: 'pipe' });
-}
-
-const buildOf = (folder) => /data-build="([0-9a-f]{16})"/.exec(readFileSync(join(folder, 'quenvar.html'), 'utf8'))[1];
-
 // The worker in control once it is done installing: the build it keeps, and the caches.
-const keptBuild = (page) => page.evaluate(async () => {
-  const sw = navigator.serviceWorker;
-  await sw.ready;
-  if (!sw.controller) await new Promise((r) => sw.addEventListener('controllerchange', r, { once: true }));
-  const registration = await sw.getRegistration();
-  await registration.update().catch(() => {});
-  const busy = () => registration.installing || registration.active.state !== 'activated';
-  for (let i = 0; i < 200 && busy(); ++i) await new Promise((r) => setTimeout(r, 50));
-  const build = await new Promise((r) => {
-    sw.addEventListener('message', (e) => r(e.data.build), { once: true });
-    sw.controller.postMessage({ quenvar: 'build' });
-  });
-  return { build, caches: (await caches.keys()).length };
-});
+const keptBuild = async (page) => {
+  const { build, caches } = await workerState(page);
+  return { build, caches };
+};
 
 test('served on 127.0.0.1, a new build deployed arrives on the next visit and is kept', async () => {
   const folder = copyOfBuild();
   const next = mkdtempSync(join(tmpdir(), `quenvar-next-${engine}-`));
-  nextBuild(next);
+  buildVersion(next, '1.0.1');
   const served = await servePage(folder);
   const browser = await browserWith({ ...DESKTOP, allow: (u) => u.startsWith(served.url) });
   const address = `${served.url}quenvar.html#a=18250&d=69&r=5.03`;

@@ -5,11 +5,10 @@ import assert from 'node:assert/strict';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
+import { DESKTOP, q, typeField as typeInto } from './face-page.mjs';
 import { openBrowser, openPage, problems } from './pages.mjs';
 import { settings } from './settings.mjs';
 
-const q = (name) => `[data-field="${name}"]`;
-const DESKTOP = { viewport: { width: 1280, height: 900 }, locale: 'zh-CN' };
 let url;
 const browsers = [];
 
@@ -25,12 +24,8 @@ after(async () => {
   assert.deepEqual(problems, []);
 });
 
-async function typeField(page, name, text) {
-  await page.click('h1');
-  await page.click(q(name));
-  if (text === '') await page.keyboard.press('Backspace');
-  else await page.keyboard.type(text);
-}
+// Replaces a field's text as a user does (face-page.mjs), without checking what it holds.
+const typeField = (page, name, text) => typeInto(page, page.keyboard, name, text, { check: false });
 
 const figure = (page, name) => page.textContent(q(name));
 

@@ -14,18 +14,15 @@ import { after, before, test } from 'node:test';
 import AxeBuilder from '@axe-core/playwright';
 
 import { launch } from '../../scripts/lib/chromium.mjs';
-import { moduleOfPage } from '../../scripts/lib/calculator-module.mjs';
 import { servePage } from '../../scripts/lib/serve-page.mjs';
+import { DESKTOP, STATES, controller, expectedOfTriples, q, showsExpected, shown,
+         checkHints, typeField as typeInto, wordsOf } from './face-page.mjs';
 import { openBrowser, openPage, problems } from './pages.mjs';
-import { loadFace } from './face-module.mjs';
 import { groupedOf, moneyOf } from './money.mjs';
 import { decodePng } from './png.mjs';
 import { settings } from './settings.mjs';
-import { makeTriples, quenvarCalc, quenvarCalcExact } from './triples.mjs';
+import { makeTriples, quenvarCalc } from './triples.mjs';
 
-const q = (name) => `[data-field="${name}"]`;
-const START = { amount: '10000', days: '7', rate: '8' };
-const DESKTOP = { viewport: { width: 1280, height: 900 }, locale: 'zh-CN' };
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
                 hasTouch: true, locale: 'zh-CN' };
 
@@ -51,29 +48,9 @@ after(async () => {
 
 const open = (browser, fragment = '', options) => openPage(browser.context, url + fragment, options);
 
-// What the face shows: the figures, the note (null when hidden), the hints (null when hidden)
-// and the rows of the terms table.
-const shown = (page) => page.evaluate(() => {
-  const el = (name) => document.querySelector(`[data-field="${name}"]`);
-  const visible = (name) => (el(name).hidden ? null : el(name).textContent);
-  return {
-    amount: el('amount').value, days: el('days').value, rate: el('rate').value,
-    return: el('return').textContent, total: el('total').textContent, exact: el('exact').textContent,
-    note: el('note').hidden ? null : el('note-text').textContent,
-    readAmount: visible('read-amount'), readDays: visible('read-days'), readRate: visible('read-rate'),
-    terms: [...el('terms').querySelectorAll('tbody tr')].map((r) => [r.dataset.days, r.cells[1].textContent]),
-  };
-});
-
-// Replaces a field's text as a user does: a click into it (which selects all it holds, coming
-// from elsewhere), then the keys, or Backspace for an empty text.
-async function typeField(page, name, text) {
-  if (await page.locator(q(name)).evaluate((e) => e === document.activeElement)) await page.click('h1');
-  await page.click(q(name));
-  if (text === '') await page.keyboard.press('Backspace');
-  else await page.keyboard.type(text);
-  assert.equal(await page.inputValue(q(name)), text, `${name} holds what was typed`);
-}
+// Replaces a field's text as a user does (face-page.mjs); a click into a field that has the
+// focus would not select its text, so the focus goes to the heading first.
+const typeField = (page, name, text) => typeInto(page, page.keyboard, name, text, { away: 'focused' });
 
 // Types a triple into the three fields with Tab from one to the next, starting in the amount
 // (which has the focus, or, with `back`, is reached by Shift+Tab twice from the rate): each
@@ -173,19 +150,7 @@ const HINTS = [
 
 test('what the window reads: a hint under a field whose text reads otherwise than it looks', async () => {
   const page = await open(desktop);
-  const hintOf = { amount: 'readAmount', days: 'readDays', rate: 'readRate' };
-  const triples = HINTS.map(([name, text]) => ['amount', 'days', 'rate'].map((f) => (f === name ? text : START[f])));
-  const expected = quenvarCalc(settings.calc, triples);
-  for (let i = 0; i < HINTS.length; ++i) {
-    const [name, text, hint] = HINTS[i];
-    await typeField(page, name, text);
-    const s = await shown(page);
-    assert.equal(s[hintOf[name]], hint, `${name} "${text}"`);
-    assert.equal(s[name], text, 'the text itself is never changed');
-    assert.equal(s.return, moneyOf(expected[i][1]), `${name} "${text}": the window's return`);
-    for (const other of ['amount', 'days', 'rate'].filter((f) => f !== name)) assert.equal(s[hintOf[other]], null);
-    await typeField(page, name, START[name]);
-  }
+  await checkHints(page, HINTS, typeField, { othersQuiet: true });
   await page.close();
 });
 
@@ -193,14 +158,7 @@ test('what the window reads: a hint under a field whose text reads otherwise tha
 // under Node, gives them); a text it does not read shows a dash.
 test('1,000 random triples typed key by key give quenvar-calc\'s return and --exact\'s figure', async () => {
   const triples = makeTriples(1000, 20240616);
-  const face = await loadFace(moduleOfPage(settings.page));
-  const read = triples.map((t) => face.calculate(...t));
-  const plain = triples.map((t, i) => t.map((text, k) => (read[i].fields[k].person === 1 ? read[i].fields[k].plain : text)));
-  const notRead = read.map((f) => f.moneyShown === 3);
-  assert.ok(notRead.some(Boolean) && !notRead.every(Boolean), 'some triples are read, some not');
-  const window = quenvarCalc(settings.calc, plain);
-  const exact = quenvarCalcExact(settings.calc, plain);
-  assert.ok(exact.some((e) => e === null) && exact.some((e) => e && !e.same));
+  const expected = await expectedOfTriples(triples);
   // Four browsers share the triples: each runs in its own processes.
   const pages = await Promise.all([0, 1, 2, 3].map(async () => open(await browserWith(DESKTOP))));
   const differences = [];
@@ -209,13 +167,9 @@ test('1,000 random triples typed key by key give quenvar-calc\'s return and --ex
     for (let i = p; i < triples.length; i += pages.length) {
       await typeTriple(page, triples[i], i !== p);
       const s = await shown(page);
-      const unit = await page.locator(q('exact')).evaluate((e) => !e.nextElementSibling.hidden);
-      const want = exact[i];
-      const typed = s.amount === triples[i][0] && s.days === triples[i][1] && s.rate === triples[i][2];
-      const right = typed && (notRead[i] ? s.return === '—' && s.exact === '—' : s.return === moneyOf(window[i][1]) &&
-        (want === null ? !unit && !/^-?\d/.test(s.exact)
-                       : unit && s.exact === groupedOf(want.exact) && (s.note === null) === want.same));
-      if (!right) differences.push({ triple: triples[i], shown: [s.return, s.exact, s.note], window: window[i][1], exact: want });
+      if (!showsExpected(s, triples[i], expected, i))
+        differences.push({ triple: triples[i], shown: [s.return, s.exact, s.note], window: expected.window[i][1],
+                           exact: expected.exact[i] });
     }
     await page.close();
   }));
@@ -347,12 +301,7 @@ test('a fragment with markup or script in it only ever fills the fields', async 
 test('the language: English where the browser\'s is not Chinese, a switch, and the same numbers', async () => {
   const english = await browserWith({ ...DESKTOP, locale: 'en-US' });
   const page = await open(english, '#a=1000元&d=365&r=1.234499999999996');
-  const words = () => page.evaluate(() => ({
-    lang: document.documentElement.lang, title: document.title,
-    h1: document.querySelector('#calculator-face h1').textContent,
-    label: document.querySelector('label[for="amount"]').textContent,
-    button: document.getElementById('language').textContent,
-  }));
+  const words = () => wordsOf(page);
   const numbers = () => page.evaluate(() => {
     const all = [...document.querySelectorAll('#calculator-face [data-field]')]
       .filter((e) => !e.hidden && !(e instanceof HTMLInputElement))
@@ -380,14 +329,6 @@ test('the language: English where the browser\'s is not Chinese, a switch, and t
   assert.equal(await chinese.evaluate(() => document.documentElement.lang), 'zh-CN', 'Chinese for a Chinese browser');
   await chinese.close();
 });
-
-// The states every accessibility check and screenshot goes through: the calculator as it opens,
-// with hints and the note (its explanation open), and the window face.
-const STATES = [
-  ['calculator', ''],
-  ['notes', '#a=18250元&d=69&r=5.03'],
-  ['window', '#classic'],
-];
 
 async function openState(browser, fragment) {
   const page = await open(browser, fragment);
@@ -572,13 +513,7 @@ test('served on 127.0.0.1 it is a web app: installable, and it reloads and compu
     const page = await openPage(browser.context, `${served.url}quenvar.html#a=18250&d=69&r=5.03`);
     assert.equal(await page.evaluate(() => document.querySelector('link[rel="manifest"]')?.href),
                  `${served.url}quenvar.webmanifest`);
-    const controlled = await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      if (!navigator.serviceWorker.controller)
-        await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r));
-      return navigator.serviceWorker.controller.scriptURL;
-    });
-    assert.equal(controlled, `${served.url}quenvar-sw.js`);
+    assert.equal(await controller(page), `${served.url}quenvar-sw.js`);
 
     await served.close();
     await browser.context.setOffline(true);

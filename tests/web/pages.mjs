@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 
 import { launch } from '../../scripts/lib/chromium.mjs';
+import { reportPolicyRefusals, watchProblems } from './driver/problems.mjs';
 
 // Page errors, console errors and content refused by the page's policy, from every page.
 export const problems = [];
@@ -25,12 +26,8 @@ export async function openBrowser(url, options, { others = () => false, refused 
 // Opens `address` in a new page and waits for the page's module: ready, or the test fails.
 export async function openPage(context, address, { init } = {}) {
   const page = await context.newPage();
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-  await page.addInitScript(() => {
-    document.addEventListener('securitypolicyviolation',
-      (e) => console.error(`refused by the page's policy: ${e.violatedDirective} ${e.blockedURI}`));
-  });
+  watchProblems(page, problems);
+  await page.addInitScript(reportPolicyRefusals);
   if (init) await page.addInitScript(init);
   await page.goto(address);
   await page.waitForFunction(() => document.documentElement.dataset.quenvar);

@@ -7,14 +7,12 @@ import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import { engineOfRun, launchBrowser } from './driver/index.mjs';
+import { START, plainTriples, q, typeField as typeInto } from './face-page.mjs';
 import { moneyOf } from './money.mjs';
 import { settings } from './settings.mjs';
 import { quenvarCalc } from './triples.mjs';
 
 const engine = engineOfRun();
-const q = (name) => `[data-field="${name}"]`;
-const START = { amount: '10000', days: '7', rate: '8' };
-const NAMES = ['amount', 'days', 'rate'];
 const NOT_READ = 'not read';
 const EMPTY = 'empty';
 
@@ -50,14 +48,9 @@ after(async () => {
   assert.deepEqual(browser.problems, []);
 });
 
-async function typeField(page, name, text) {
-  await page.click('h1');
-  await page.click(q(name));
-  await page.press('Control+A');
-  if (text === '') await page.press('Backspace');
-  else await page.type(text);
-  assert.equal(await page.value(q(name)), text, `${engine}: ${name} holds what was typed`);
-}
+// Replaces a field's text as a user does (face-page.mjs), with Control+A after the click: not
+// every engine's driver selects the text on a click.
+const typeField = (page, name, text) => typeInto(page, page, name, text, { selectAll: true, what: `${engine}: ` });
 
 const state = (page, name) => page.evaluate((n) => {
   const el = (f) => document.querySelector(`[data-field="${f}"]`);
@@ -70,10 +63,7 @@ const state = (page, name) => page.evaluate((n) => {
 }, name);
 
 test(`${engine}: each way of writing a number, typed, and the window's figure for what it is read as`, async () => {
-  const triples = READINGS.map(([name, text, plain]) => NAMES.map((f) => {
-    if (f !== name) return START[f];
-    return plain === null ? text : plain;
-  }));
+  const triples = plainTriples(READINGS);
   const window = quenvarCalc(settings.calc, triples);
   const page = await browser.open(url);
   for (const [i, [name, text, plain]] of READINGS.entries()) {

@@ -8,14 +8,12 @@ import { after, before, test } from 'node:test';
 
 import AxeBuilder from '@axe-core/playwright';
 
+import { START, plainTriples, q, typeField as typeInto } from './face-page.mjs';
 import { moneyOf } from './money.mjs';
 import { openBrowser, openPage, problems } from './pages.mjs';
 import { settings } from './settings.mjs';
 import { quenvarCalc } from './triples.mjs';
 
-const q = (name) => `[data-field="${name}"]`;
-const START = { amount: '10000', days: '7', rate: '8' };
-const NAMES = ['amount', 'days', 'rate'];
 const READ = 'read';
 const NOT_READ = 'not read';
 const EMPTY = 'empty';
@@ -73,15 +71,8 @@ before(async () => {
 });
 after(async () => { await browser.close(); });
 
-// Replaces a field's text as a user does: a click into it from elsewhere (which selects all it
-// holds), then the keys, or Backspace for an empty text.
-async function typeField(page, name, text) {
-  await page.click('h1');
-  await page.click(q(name));
-  if (text === '') await page.keyboard.press('Backspace');
-  else await page.keyboard.type(text);
-  assert.equal(await page.inputValue(q(name)), text, `${name} holds what was typed`);
-}
+// Replaces a field's text as a user does (face-page.mjs).
+const typeField = (page, name, text) => typeInto(page, page.keyboard, name, text);
 
 const state = (page, name) => page.evaluate((n) => {
   const el = (f) => document.querySelector(`[data-field="${f}"]`);
@@ -98,10 +89,7 @@ const state = (page, name) => page.evaluate((n) => {
 }, name);
 
 test('each way of writing a number, typed: what it is read as, and the window\'s figure for it', async () => {
-  const triples = READINGS.map(([name, text, plain]) => NAMES.map((f) => {
-    if (f !== name) return START[f];
-    return plain === null ? text : plain;
-  }));
+  const triples = plainTriples(READINGS);
   const window = quenvarCalc(settings.calc, triples);
   const page = await openPage(browser.context, url);
   const plainState = await state(page, 'amount');

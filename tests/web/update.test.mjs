@@ -5,18 +5,16 @@
 // the kept one, and every reload computes; a worker deployed before its page waits for it; an
 // offline reload computes; and the app can be taken back.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
 import { launch } from '../../scripts/lib/chromium.mjs';
 import { servePage } from '../../scripts/lib/serve-page.mjs';
+import { SOURCE, buildOf, buildVersion, workerState as worker } from './face-page.mjs';
 import { settings } from './settings.mjs';
 
-const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'src', 'ui', 'web', 'page');
 const FILES = ['quenvar.html', 'quenvar-sw.js', 'quenvar.webmanifest', 'quenvar-192.png', 'quenvar-512.png',
                'robots.txt'];
 const ADDRESS = 'quenvar.html#a=18250&d=69&r=5.03';
@@ -30,15 +28,7 @@ before(() => {
   built = dirname(settings.page);
   next = join(work, 'next');
   mkdirSync(next);
-  for (const file of FILES.slice(2)) copyFileSync(join(built, file), join(next, file));
-  execFileSync(process.execPath, [
-    join(SOURCE, 'build-page.mjs'), '--module', join(built, 'quenvar_web.wasm'),
-    '--template', join(SOURCE, 'quenvar.html'), '--style', join(SOURCE, 'quenvar.css'),
-    '--script', join(SOURCE, 'script', 'start.js'), '--records', join(built, 'records.js'),
-    '--version', '1.0.1', '--out', join(next, 'quenvar.html'),
-    '--worker', join(SOURCE, 'quenvar-sw.js'), '--worker-out', join(next, 'quenvar-sw.js'),
-    '--keep', ['quenvar.webmanifest', 'quenvar-192.png', 'quenvar-512.png'].map((f) => join(next, f)).join(','),
-  ], { stdio: 'pipe' });
+  buildVersion(next, '1.0.1');
 });
 
 after(() => rmSync(work, { recursive: true, force: true }));
@@ -96,29 +86,6 @@ async function seen(page) {
   }));
 }
 
-// The worker in control once no install or activation is going on: its build, its script's version, and the
-// caches kept.
-async function worker(page) {
-  return page.evaluate(async () => {
-    const sw = navigator.serviceWorker;
-    await sw.ready;
-    if (!sw.controller) await new Promise((r) => sw.addEventListener('controllerchange', r, { once: true }));
-    const registration = await sw.getRegistration();
-    await registration.update().catch(() => {});
-    // A worker that has kept its files skips waiting, so one seen waiting is on its way to
-    // taking over: the state is read once it has settled.
-    const busy = () => registration.installing || registration.waiting ||
-      registration.active.state !== 'activated';
-    for (let i = 0; i < 200 && busy(); ++i) await new Promise((r) => setTimeout(r, 50));
-    const build = await new Promise((r) => {
-      sw.addEventListener('message', (e) => r(e.data.build), { once: true });
-      sw.controller.postMessage({ quenvar: 'build' });
-    });
-    return { build, waiting: registration.waiting !== null, caches: (await caches.keys()).length };
-  });
-}
-
-const buildOf = (folder) => /data-build="([0-9a-f]{16})"/.exec(readFileSync(join(folder, 'quenvar.html'), 'utf8'))[1];
 const computes = (s) => s.state === 'ready' && s.figure === '173.53';
 
 test('a new version arrives on the first visit after it is deployed, and offered to a page left open', async () => {

@@ -5,11 +5,7 @@ import { writeFileSync } from 'node:fs';
 
 import { launch as launchChromium } from '../../../scripts/lib/chromium.mjs';
 import { PageBase } from './index.mjs';
-
-const watchProblems = (page, problems) => {
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-};
+import { reportPolicyRefusals, watchProblems } from './problems.mjs';
 
 class ChromiumPage extends PageBase {
   constructor(page) {
@@ -63,10 +59,7 @@ export async function launch(settings) {
   } else {
     context.on('request', (request) => { if (!settings.allow(request.url())) refused.push(request.url()); });
   }
-  await context.addInitScript(() => {
-    document.addEventListener('securitypolicyviolation',
-      (e) => console.error(`refused by the page's policy: ${e.violatedDirective} ${e.blockedURI}`));
-  });
+  await context.addInitScript(reportPolicyRefusals);
   return {
     problems,
     refused,

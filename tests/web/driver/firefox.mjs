@@ -1,29 +1,19 @@
 // Firefox (Debian's firefox-esr) through Puppeteer over WebDriver BiDi, behind the page object of
 // index.mjs: headless, in a new profile of its own with nothing of Firefox's own that goes on the
 // network (no updates, telemetry, safe-browsing lists, captive-portal or connectivity checks).
-import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import puppeteer from 'puppeteer-core';
 
+import { findProgram } from '../../../scripts/lib/find-program.mjs';
 import { PageBase, splitKey } from './index.mjs';
+import { reportPolicyRefusals, watchProblems } from './problems.mjs';
 
 export function findFirefox() {
-  const named = process.env.QUENVAR_FIREFOX;
-  if (named) {
-    if (!existsSync(named)) throw new Error(`QUENVAR_FIREFOX names ${named}, which does not exist`);
-    return named;
-  }
-  for (const name of ['firefox-esr', 'firefox']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch {
-      // not this one
-    }
-  }
-  throw new Error('no firefox-esr on PATH (Debian: apt-get install firefox-esr), nor QUENVAR_FIREFOX');
+  return findProgram({ variable: 'QUENVAR_FIREFOX', names: ['firefox-esr', 'firefox'],
+                       missing: 'no firefox-esr on PATH (Debian: apt-get install firefox-esr), nor QUENVAR_FIREFOX' });
 }
 
 const QUIET = {
@@ -108,12 +98,8 @@ export async function launch(settings) {
     native: browser,
     async newPage() {
       const page = await browser.newPage();
-      page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-      page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-      await page.evaluateOnNewDocument(() => {
-        document.addEventListener('securitypolicyviolation',
-          (e) => console.error(`refused by the page's policy: ${e.violatedDirective} ${e.blockedURI}`));
-      });
+      watchProblems(page, problems);
+      await page.evaluateOnNewDocument(reportPolicyRefusals);
       if (settings.intercept) {
         await page.setRequestInterception(true);
         page.on('request', (request) => {
