@@ -13,25 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "form/calculator_form.h"
-#include "ui/headless/headless.h"
-#include "ui/layer.h"
+#include "stream_support.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-std::string contents(std::FILE* file) {
-  std::string bytes;
-  std::rewind(file);
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) != 0;)
-    bytes.append(buffer, n);
-  return bytes;
-}
 
 struct Outcome {
   std::string out;
@@ -40,27 +24,41 @@ struct Outcome {
 };
 
 Outcome run(const cli::Options& options, const std::string& input, std::size_t read_size) {
-  const File in(std::tmpfile()), out(std::tmpfile()), err(std::tmpfile());
-  if (!in || !out || !err) {
-    ADD_FAILURE() << "no temporary file";
-    return {};
-  }
-  std::fwrite(input.data(), 1, input.size(), in.get());
-  std::rewind(in.get());
-  ui::headless::reset();
-  ui::init_ui_layer();
-  ui::load_window(form::calculator_form());
   Outcome result;
-  {
-    cli::Batch batch(options, out.get(), err.get());
-    cli::LineReader reader(in.get(), read_size);
-    while (reader.next_line()) result.results.push_back(batch.handle(reader));
-    EXPECT_TRUE(batch.flush());
-  }
-  ui::headless::reset();
-  result.out = contents(out.get());
-  result.err = contents(err.get());
+  const test_support::Captured c =
+      test_support::run_in_window(input, [&](std::FILE* in, std::FILE* out, std::FILE* err) {
+        cli::Batch batch(options, out, err);
+        cli::LineReader reader(in, read_size);
+        while (reader.next_line()) result.results.push_back(batch.handle(reader));
+        EXPECT_TRUE(batch.flush());
+      });
+  result.out = c.out;
+  result.err = c.err;
   return result;
+}
+
+// The quick way against the general way on the same input in both modes and encodings: output,
+// reports and each line's result; then `also(mode, quick)` on the quick way's outcome.
+template <class Also>
+void expect_quick_as_general(const std::string& input, Also also) {
+  for (const cli::Mode mode : {cli::Mode::calculate, cli::Mode::exact}) {
+    for (const bool gbk : {false, true}) {
+      cli::Options options;
+      options.mode = mode;
+      options.gbk = gbk;
+      const Outcome quick = run(options, input, cli::LineReader::buffer_size);
+      const Outcome general = run(options, input, 1);
+      const int m = static_cast<int>(mode);
+      EXPECT_EQ(quick.out, general.out) << "mode " << m << " gbk " << gbk;
+      EXPECT_EQ(quick.err, general.err) << "mode " << m << " gbk " << gbk;
+      EXPECT_EQ(quick.results, general.results) << "mode " << m << " gbk " << gbk;
+      also(mode, quick);
+    }
+  }
+}
+
+void expect_quick_as_general(const std::string& input) {
+  expect_quick_as_general(input, [](cli::Mode, const Outcome&) {});
 }
 
 TEST(Batch, QuickLinesGiveWhatTheWindowGives) {
@@ -105,39 +103,10 @@ TEST(Batch, QuickLinesGiveWhatTheWindowGives) {
   std::string input;
   for (const std::string& line : lines) input += line + "\n";
   input += "10000\t7\t8";  // a last line without LF
-  for (const cli::Mode mode : {cli::Mode::calculate, cli::Mode::exact}) {
-    for (const bool gbk : {false, true}) {
-      cli::Options options;
-      options.mode = mode;
-      options.gbk = gbk;
-      const Outcome quick = run(options, input, cli::LineReader::buffer_size);
-      const Outcome general = run(options, input, 1);
-      const int m = static_cast<int>(mode);
-      EXPECT_EQ(quick.out, general.out) << "mode " << m << " gbk " << gbk;
-      EXPECT_EQ(quick.err, general.err) << "mode " << m << " gbk " << gbk;
-      EXPECT_EQ(quick.results, general.results) << "mode " << m << " gbk " << gbk;
-      EXPECT_NE(quick.out.find(mode == cli::Mode::exact ? "15.34\t15.34\t=\n" : "0.08\t15.34\n"),
-                std::string::npos);
-    }
-  }
-}
-
-// The quick way against the general way on the same input in both modes and encodings: output,
-// reports and each line's result.
-void expect_quick_as_general(const std::string& input) {
-  for (const cli::Mode mode : {cli::Mode::calculate, cli::Mode::exact}) {
-    for (const bool gbk : {false, true}) {
-      cli::Options options;
-      options.mode = mode;
-      options.gbk = gbk;
-      const Outcome quick = run(options, input, cli::LineReader::buffer_size);
-      const Outcome general = run(options, input, 1);
-      const int m = static_cast<int>(mode);
-      EXPECT_EQ(quick.out, general.out) << "mode " << m << " gbk " << gbk;
-      EXPECT_EQ(quick.err, general.err) << "mode " << m << " gbk " << gbk;
-      EXPECT_EQ(quick.results, general.results) << "mode " << m << " gbk " << gbk;
-    }
-  }
+  expect_quick_as_general(input, [](cli::Mode mode, const Outcome& quick) {
+    EXPECT_NE(quick.out.find(mode == cli::Mode::exact ? "15.34\t15.34\t=\n" : "0.08\t15.34\n"),
+              std::string::npos);
+  });
 }
 
 // The edges of the quick way's own short cuts, each line given once: ties of the rounding and

@@ -13,25 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "form/calculator_form.h"
-#include "ui/headless/headless.h"
-#include "ui/layer.h"
+#include "stream_support.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-std::string contents(std::FILE* file) {
-  std::string bytes;
-  std::rewind(file);
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) != 0;)
-    bytes.append(buffer, n);
-  return bytes;
-}
 
 struct Outcome {
   std::string out;
@@ -40,26 +24,16 @@ struct Outcome {
 };
 
 Outcome run(const cli::Options& options, const std::string& input, std::size_t read_size) {
-  const File in(std::tmpfile()), out(std::tmpfile()), err(std::tmpfile());
-  if (!in || !out || !err) {
-    ADD_FAILURE() << "no temporary file";
-    return {};
-  }
-  std::fwrite(input.data(), 1, input.size(), in.get());
-  std::rewind(in.get());
-  ui::headless::reset();
-  ui::init_ui_layer();
-  ui::load_window(form::calculator_form());
   Outcome result;
-  {
-    cli::CsvBatch csv(options, in.get(), out.get(), err.get(), cli::Flush::in_blocks, read_size);
-    while (csv.next_record()) result.results.push_back(csv.handle());
-    EXPECT_TRUE(csv.flush());
-    EXPECT_FALSE(csv.read_failed());
-  }
-  ui::headless::reset();
-  result.out = contents(out.get());
-  result.err = contents(err.get());
+  const test_support::Captured c =
+      test_support::run_in_window(input, [&](std::FILE* in, std::FILE* out, std::FILE* err) {
+        cli::CsvBatch csv(options, in, out, err, cli::Flush::in_blocks, read_size);
+        while (csv.next_record()) result.results.push_back(csv.handle());
+        EXPECT_TRUE(csv.flush());
+        EXPECT_FALSE(csv.read_failed());
+      });
+  result.out = c.out;
+  result.err = c.err;
   return result;
 }
 

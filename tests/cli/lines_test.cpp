@@ -12,23 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "stream_support.h"
+
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File file_of(const std::string& bytes) {
-  File file(std::tmpfile());
-  if (!file) {
-    ADD_FAILURE() << "no temporary file";
-    return file;
-  }
-  std::fwrite(bytes.data(), 1, bytes.size(), file.get());
-  std::rewind(file.get());
-  return file;
-}
+using test_support::File;
+using test_support::file_of;
 
 // The lines that a reader gives for `bytes`, read back from a temporary binary file.
 std::vector<std::string> lines_of(const std::string& bytes) {
